@@ -1,0 +1,75 @@
+#include "common/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace tessaloop {
+
+PathRules PathRules::native()
+{
+#ifdef Q_OS_WIN
+    return windows();
+#else
+    return posix();
+#endif
+}
+
+bool PathExists(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && info.lastModified().isValid();
+}
+
+bool FolderExists(const QString& path)
+{
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+namespace {
+
+QString collapsePairs(const QString& text, QChar separator)
+{
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        result.append(text[i]);
+        if (text[i] == separator && i + 1 < text.size() && text[i + 1] == separator)
+            ++i;
+    }
+    return result;
+}
+
+} // namespace
+
+QString CollapseBackslashes(const QString& path, PathRules rules)
+{
+    if (path.isEmpty())
+        return path;
+    if (!rules.networkRoots || path.front() != rules.separator)
+        return collapsePairs(path, rules.separator);
+
+    qsizetype restStart = 1;
+    while (restStart < path.size() && path[restStart] == rules.separator)
+        ++restStart;
+    return QString(2, rules.separator) + collapsePairs(path.mid(restStart), rules.separator);
+}
+
+QString FolderOf(const QString& path, PathRules rules)
+{
+    const qsizetype last = path.lastIndexOf(rules.separator);
+    return last < 0 ? QString() : path.left(last + 1);
+}
+
+QString FileNameOf(const QString& path, PathRules rules)
+{
+    return path.mid(path.lastIndexOf(rules.separator) + 1);
+}
+
+QString JoinPath(const QString& folder, const QString& name)
+{
+    return folder + QDir::separator() + name;
+}
+
+} // namespace tessaloop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+
+namespace tessaloop {
+
+// How a platform writes paths: its separator, and whether a leading run of
+// separators names a network share (Windows "\\server\share").
+struct PathRules {
+    QChar separator;
+    bool networkRoots;
+
+    static PathRules windows() { return {QLatin1Char('\\'), true}; }
+    static PathRules posix() { return {QLatin1Char('/'), false}; }
+    static PathRules native();
+};
+
+// True when the last-modification time of the named file or folder can be
+// read. Never fails and changes nothing.
+bool PathExists(const QString& path);
+
+// True when the path names an existing folder.
+bool FolderExists(const QString& path);
+
+// Normalises a path put together from pieces: every pair of separators,
+// found left to right without overlap, becomes one. Under rules with network
+// roots a path that starts with a separator starts with exactly two.
+QString CollapseBackslashes(const QString& path, PathRules rules = PathRules::native());
+
+// The path up to and including its last separator; empty without one.
+QString FolderOf(const QString& path, PathRules rules = PathRules::native());
+
+// The path after its last separator; the whole path without one.
+QString FileNameOf(const QString& path, PathRules rules = PathRules::native());
+
+// Appends a separator and a name to a folder text, as paths are built here.
+QString JoinPath(const QString& folder, const QString& name);
+
+} // namespace tessaloop

@@ -1,0 +1,49 @@
+#include "common/Steps.h"
+
+#include "common/UserDialogs.h"
+
+#include <algorithm>
+
+namespace tessaloop {
+
+TrappedSteps::TrappedSteps(UserDialogs& dialogs, TrapTag tag)
+    : m_dialogs(dialogs), m_tag(std::move(tag))
+{
+}
+
+void TrappedSteps::run(const std::vector<Step>& steps, const std::function<bool()>& stopRequested)
+{
+    auto indexOfLine = [&steps](int line) {
+        const auto found = std::find_if(steps.begin(), steps.end(),
+                                        [line](const Step& s) { return s.line == line; });
+        Q_ASSERT_X(found != steps.end(), "TrappedSteps", "go to a line that is not listed");
+        return std::distance(steps.begin(), found);
+    };
+
+    std::size_t index = 0;
+    while (index < steps.size()) {
+        if (stopRequested && stopRequested())
+            return;
+        const Step& current = steps[index];
+        try {
+            const Flow flow = current.action();
+            if (flow.isEnd())
+                return;
+            index = flow.isNext() ? index + 1 : std::size_t(indexOfLine(flow.target()));
+        } catch (const StepFailure& failure) {
+            report(failure.description(), current.line);
+            ++index;
+        } catch (const std::exception& failure) {
+            report(QString::fromLocal8Bit(failure.what()), current.line);
+            ++index;
+        }
+    }
+}
+
+void TrappedSteps::report(const QString& description, int line)
+{
+    const QString title = m_tag.titledWithApplication ? QString() : errorReportTitle();
+    m_dialogs.showMessage(errorReportText(description, m_tag, line), UserDialogs::Icon::Warning, title);
+}
+
+} // namespace tessaloop

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace tessaloop {
+
+class JoinControls;
+class UserDialogs;
+
+// "Start Joining": joins the window's FileList into one "Joined.mp3" through
+// sox, keeping the window alive, and tells the user the outcome.
+class JoinJob {
+public:
+    // programFolder is where a bundled "tools" folder would lie.
+    JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder);
+    ~JoinJob();
+
+    // Runs one join; returns when it is over. A call while a join runs
+    // (from pumped events) does nothing.
+    void start();
+    bool isJoining() const;
+
+    // Ends a running join at once, as when the window closes: stops the
+    // running tool, removes the private folder and any partial output. The
+    // running start() then returns without its later steps or messages.
+    void cancel();
+
+    // The pause after each entry (one second). Only the benchmark changes it.
+    void setEntryPause(std::chrono::milliseconds pause);
+
+private:
+    class Run;
+    JoinControls& m_controls;
+    UserDialogs& m_dialogs;
+    QString m_programFolder;
+    std::chrono::milliseconds m_entryPause{1000};
+    bool m_joining = false;
+    Run* m_current = nullptr;
+};
+
+} // namespace tessaloop

@@ -1,0 +1,58 @@
+#include "AudioFixtures.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace tessaloop::testing {
+
+namespace {
+
+QString run(const QString& program, const QStringList& arguments, bool errorOutput = false)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(errorOutput ? process.readAllStandardError()
+                                         : process.readAllStandardOutput());
+}
+
+} // namespace
+
+bool makeTone(const QString& path, const ToneSpec& spec)
+{
+    QProcess sox;
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
+               QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-C"),
+               QString::number(spec.kbps), QStringLiteral("--no-glob"), path,
+               QStringLiteral("synth"), QString::number(spec.seconds), QStringLiteral("sine"),
+               QString::number(spec.frequency)});
+    return sox.waitForFinished(60000) && sox.exitStatus() == QProcess::NormalExit
+        && sox.exitCode() == 0;
+}
+
+AudioInfo readAudioInfo(const QString& path)
+{
+    AudioInfo info;
+    info.seconds = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-D"), path})
+                       .trimmed().toDouble();
+    info.sampleRate = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-r"), path})
+                          .trimmed().toInt();
+    info.channels = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-c"), path})
+                        .trimmed().toInt();
+    const QString report = run(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"),
+                                                          QStringLiteral("-i"), path}, true);
+    static const QRegularExpression streamRate(QStringLiteral("Audio:.* (\\d+) kb/s"));
+    const auto match = streamRate.match(report);
+    if (match.hasMatch())
+        info.kbps = match.captured(1).toInt();
+    return info;
+}
+
+QString testBinaryDir()
+{
+    return QCoreApplication::applicationDirPath();
+}
+
+} // namespace tessaloop::testing
