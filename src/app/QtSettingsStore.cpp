@@ -1,0 +1,37 @@
+#include "app/QtSettingsStore.h"
+
+#include "common/Steps.h"
+
+namespace tessaloop {
+
+QtSettingsStore::QtSettingsStore()
+    : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvella"),
+                 QStringLiteral("Tessaloop"))
+{
+}
+
+QtSettingsStore::QtSettingsStore(const QString& iniFilePath)
+    : m_settings(iniFilePath, QSettings::IniFormat)
+{
+}
+
+QString QtSettingsStore::groupKey(const QString& key)
+{
+    return QStringLiteral("Tessaloop/") + key;
+}
+
+QString QtSettingsStore::read(const QString& key, const QString& defaultValue) const
+{
+    const QVariant stored = m_settings.value(groupKey(key));
+    return stored.isValid() ? stored.toString() : defaultValue;
+}
+
+void QtSettingsStore::write(const QString& key, const QString& value)
+{
+    m_settings.setValue(groupKey(key), value);
+    m_settings.sync();
+    if (m_settings.status() != QSettings::NoError)
+        failStep(QStringLiteral("Cannot save the setting ") + key);
+}
+
+} // namespace tessaloop
