@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace tessaloop {
+
+// True when path names an existing file (not a folder, pipe or device) that
+// the system can open. Never fails.
+bool IsExistingFile(const QString& path);
+
+// The names of the files directly in folder that match pattern ("*" any run
+// of characters, "?" one character, letters in any case; "*.*" every file,
+// also one without a dot), hidden files included, folders never, in the order
+// the file system lists them.
+QStringList ListFolderFiles(const QString& folder, const QString& pattern);
+
+} // namespace tessaloop

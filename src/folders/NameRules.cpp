@@ -1,0 +1,27 @@
+#include "folders/NameRules.h"
+
+#include <QDir>
+
+namespace tessaloop {
+
+bool HasUnsafeNameChars(const QString& name)
+{
+    for (const QChar c : name) {
+        const char16_t code = c.unicode();
+        if (code < 32 || (code >= 127 && code <= 159) || code == u'?')
+            return true;
+    }
+    return false;
+}
+
+bool EndsWithSeparator(const QString& folder)
+{
+    return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
+}
+
+QString WithTrailingSeparator(const QString& folder)
+{
+    return EndsWithSeparator(folder) ? folder : folder + QDir::separator();
+}
+
+} // namespace tessaloop

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+// Paths and names at or above this length are not walked.
+inline constexpr qsizetype kLongPathLength = 260;
+
+// True when a folder name holds a character the walk will not follow:
+// a control code (below 32 or 127-159) or "?".
+bool HasUnsafeNameChars(const QString& name);
+
+// True when the folder text already ends with a path separator.
+bool EndsWithSeparator(const QString& folder);
+
+// The folder text with exactly one trailing native separator added when it
+// has none.
+QString WithTrailingSeparator(const QString& folder);
+
+} // namespace tessaloop

@@ -1,0 +1,126 @@
+#include "folders/FolderFiles.h"
+#include "folders/NameRules.h"
+
+#include "FolderTree.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+class TestFolderFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void matchesPattern_data();
+    void matchesPattern();
+    void keepsTheSystemsOrder();
+    void emptyOrMissingFolderGivesNothing();
+    void existingFile_data();
+    void existingFile();
+    void unsafeNameChars_data();
+    void unsafeNameChars();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void TestFolderFiles::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const QString d = m_dir.path();
+    for (const char* name : {"a.mp3", "B.MP3", "c.txt", "noext", ".hidden.mp3", "ab.mp3x"})
+        makeFile(d, QString::fromLatin1(name));
+    makeFolder(d, QStringLiteral("folder.mp3"));
+    makeFolder(d, QStringLiteral("empty"));
+    QCOMPARE(::mkfifo(QFile::encodeName(d + QStringLiteral("/pipe.mp3")).constData(), 0600), 0);
+}
+
+void TestFolderFiles::matchesPattern_data()
+{
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<QStringList>("expected");
+    QTest::newRow("mp3 in any case, hidden too, no folder, no pipe")
+        << QStringLiteral("*.mp3")
+        << QStringList{QStringLiteral(".hidden.mp3"), QStringLiteral("B.MP3"), QStringLiteral("a.mp3")};
+    QTest::newRow("*.* is every file, also without a dot")
+        << QStringLiteral("*.*")
+        << QStringList{QStringLiteral(".hidden.mp3"), QStringLiteral("B.MP3"), QStringLiteral("a.mp3"),
+                       QStringLiteral("ab.mp3x"), QStringLiteral("c.txt"), QStringLiteral("noext")};
+    QTest::newRow("? is one character")
+        << QStringLiteral("?.mp3") << QStringList{QStringLiteral("B.MP3"), QStringLiteral("a.mp3")};
+    QTest::newRow("upper-case pattern") << QStringLiteral("*.TXT") << QStringList{QStringLiteral("c.txt")};
+    QTest::newRow("nothing matches") << QStringLiteral("*.wav") << QStringList();
+}
+
+void TestFolderFiles::matchesPattern()
+{
+    QFETCH(QString, pattern);
+    QFETCH(QStringList, expected);
+    QStringList names = ListFolderFiles(m_dir.path(), pattern);
+    names.sort();
+    QCOMPARE(names, expected);
+}
+
+void TestFolderFiles::keepsTheSystemsOrder()
+{
+    QStringList listed;
+    QDirIterator entries(m_dir.path(), {QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden);
+    while (entries.hasNext()) {
+        entries.next();
+        listed.append(entries.fileName());
+    }
+    QCOMPARE(ListFolderFiles(m_dir.path() + QLatin1Char('/'), QStringLiteral("*.mp3")), listed);
+}
+
+void TestFolderFiles::emptyOrMissingFolderGivesNothing()
+{
+    QCOMPARE(ListFolderFiles(m_dir.path() + QStringLiteral("/empty"), QStringLiteral("*.*")), QStringList());
+    QCOMPARE(ListFolderFiles(m_dir.path() + QStringLiteral("/missing"), QStringLiteral("*.*")), QStringList());
+}
+
+void TestFolderFiles::existingFile_data()
+{
+    QTest::addColumn<QString>("relative");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("file") << QStringLiteral("/a.mp3") << true;
+    QTest::newRow("hidden file") << QStringLiteral("/.hidden.mp3") << true;
+    QTest::newRow("folder") << QStringLiteral("/folder.mp3") << false;
+    QTest::newRow("missing") << QStringLiteral("/missing.mp3") << false;
+    QTest::newRow("pipe, never opened") << QStringLiteral("/pipe.mp3") << false;
+    QTest::newRow("empty path") << QString() << false;
+}
+
+void TestFolderFiles::existingFile()
+{
+    QFETCH(QString, relative);
+    QFETCH(bool, exists);
+    QCOMPARE(IsExistingFile(relative.isNull() ? QString() : m_dir.path() + relative), exists);
+}
+
+void TestFolderFiles::unsafeNameChars_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("unsafe");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("plain") << QStringLiteral("Music 2021") << false;
+    QTest::newRow("letters beyond ASCII") << QStringLiteral("Musik für Zoë ♫") << false;
+    QTest::newRow("code 31") << QStringLiteral("a\x1f") << true;
+    QTest::newRow("code 127") << QStringLiteral("\x7f") << true;
+    QTest::newRow("code 159") << QStringLiteral("a\u009f") << true;
+    QTest::newRow("code 160 is fine") << QStringLiteral("a\u00a0") << false;
+    QTest::newRow("question mark") << QStringLiteral("a?b") << true;
+}
+
+void TestFolderFiles::unsafeNameChars()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, unsafe);
+    QCOMPARE(HasUnsafeNameChars(name), unsafe);
+}
+
+QTEST_GUILESS_MAIN(TestFolderFiles)
+#include "tst_folderfiles.moc"
