@@ -1,7 +1,25 @@
+#include "app/Form1.h"
+#include "app/QtDialogs.h"
+#include "app/QtSettingsStore.h"
+#include "app/StartupHelpers.h"
+
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setOrganizationName(QStringLiteral("Quorvella"));
+    QApplication::setApplicationName(tessaloop::productName());
+    QApplication::setApplicationVersion(QStringLiteral(TESSALOOP_VERSION));
+    const QString programFolder = QApplication::applicationDirPath();
+    QApplication::setWindowIcon(QIcon(programFolder + QStringLiteral("/tessaloop.png")));
+
+    tessaloop::QtDialogs dialogs;
+    tessaloop::QtSettingsStore settings;
+    tessaloop::Form1 window(dialogs, settings, programFolder);
+    dialogs.setParentWindow(&window);
+    window.Form_Load();
+    window.showCentred();
+    return app.exec();
 }

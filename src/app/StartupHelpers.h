@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace tessaloop {
+
+class UserDialogs;
+
+inline const QString& productName()
+{
+    static const QString name = QStringLiteral("Tessaloop");
+    return name;
+}
+
+inline QUrl homePage()
+{
+    return QUrl(QStringLiteral("https://tessaloop.org/"));
+}
+
+// The product name cut before its last blank until it has at most 40 characters.
+QString ShortTitle(const QString& name = productName());
+
+// The user's desktop folder with a trailing separator; fails when the
+// platform names none.
+QString DesktopFolderPath();
+
+// A whole number from 1 to 100, drawn afresh.
+int drawOneToHundred();
+
+// Opens our home page when the draw gives 7 (one start in a hundred).
+void HomePageChance(UserDialogs& dialogs, const std::function<int()>& draw = drawOneToHundred);
+
+} // namespace tessaloop
