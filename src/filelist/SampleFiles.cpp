@@ -1,0 +1,58 @@
+#include "filelist/SampleFiles.h"
+
+#include "common/Paths.h"
+#include "common/SettingsStore.h"
+#include "common/Steps.h"
+#include "common/UserDialogs.h"
+#include "filelist/FileList.h"
+#include "filelist/Scramble.h"
+#include "folders/FolderFiles.h"
+
+#include <QDir>
+
+namespace tessaloop {
+
+namespace {
+
+const QString kSnapshot = QStringLiteral("Snapshot");
+const QString kScrambleKey = QStringLiteral("tarsevol");
+const QChar kPathSeparator = QLatin1Char('|');
+
+} // namespace
+
+QString sampleFolder(const QString& programFolder)
+{
+    return JoinPath(programFolder, QStringLiteral("Samples")) + QDir::separator();
+}
+
+void RecordSampleList(const QString& programFolder, SettingsStore& settings)
+{
+    const QString folder = sampleFolder(programFolder);
+    QStringList paths;
+    for (const QString& name : ListFolderFiles(folder, QStringLiteral("*.*")))
+        paths.append(folder + name);
+    settings.write(kSnapshot, ScrambleText(paths.join(kPathSeparator), kScrambleKey));
+}
+
+void LoadSampleFiles(FileList& list, const QString& programFolder, SettingsStore& settings,
+                     UserDialogs& dialogs)
+{
+    const QString recorded = UnscrambleText(settings.read(kSnapshot), kScrambleKey);
+    for (const QString& path : recorded.split(kPathSeparator, Qt::SkipEmptyParts)) {
+        if (PathExists(path) && !list.contains(path))
+            list.append(path);
+    }
+    if (dialogs.askYesNo(QStringLiteral(
+            "Would you like this software to open the folder where these sample files are "
+            "stored (so that you can view them before working with them)?")))
+        dialogs.showFolder(sampleFolder(programFolder));
+}
+
+void loadSamplesClicked(FileList& list, const QString& programFolder, SettingsStore& settings,
+                        UserDialogs& dialogs)
+{
+    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton11_Click")})
+        .run({step(100, [&] { LoadSampleFiles(list, programFolder, settings, dialogs); })});
+}
+
+} // namespace tessaloop
