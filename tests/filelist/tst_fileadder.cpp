@@ -1,0 +1,192 @@
+#include "filelist/FileAdder.h"
+#include "filelist/FileList.h"
+
+#include "../folders/FolderTree.h"
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+class TestFileAdder : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void dialogAppendsChosenFiles_data();
+    void dialogAppendsChosenFiles();
+    void folderScanAddsTreeInWalkOrder();
+    void folderScanSkipsUnreadableFolder();
+    void folderScanAnswers_data();
+    void folderScanAnswers();
+    void cancelAddsNothing_data();
+    void cancelAddsNothing();
+
+private:
+    FileAdder adder() { return FileAdder(m_list, m_dialogs, m_settings, [this](bool b) { m_busy << b; }); }
+    void scan(const QString& answer, const QString& folder)
+    {
+        m_dialogs.textAnswers.enqueue(answer);
+        m_dialogs.folderAnswers.enqueue(folder);
+        adder().addByFolder();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_tree;
+    FileList m_list;
+    ScriptedDialogs m_dialogs;
+    MemorySettings m_settings;
+    QList<bool> m_busy;
+};
+
+void TestFileAdder::init()
+{
+    m_tree = std::make_unique<QTemporaryDir>();
+    m_list.clear();
+    m_dialogs = {};
+    m_settings = {};
+    m_busy.clear();
+}
+
+void TestFileAdder::dialogAppendsChosenFiles_data()
+{
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<QStringList>("appended");
+    QTest::newRow("one file, as returned") << QStringList{QStringLiteral("/m//a.mp3")}
+                                           << QStringList{QStringLiteral("/m//a.mp3")};
+    QTest::newRow("several, in order, cleaned, duplicates kept")
+        << QStringList{QStringLiteral("/m//b.mp3"), QStringLiteral("/m/a.mp3"), QStringLiteral("/m/a.mp3")}
+        << QStringList{QStringLiteral("/m/b.mp3"), QStringLiteral("/m/a.mp3"), QStringLiteral("/m/a.mp3")};
+}
+
+void TestFileAdder::dialogAppendsChosenFiles()
+{
+    QFETCH(QStringList, chosen);
+    m_list.append(QStringLiteral("/m/a.mp3"));
+    m_dialogs.fileAnswers.enqueue(chosen);
+    adder().addByDialog();
+    QCOMPARE(m_dialogs.fileDialogTitles, QStringList{QStringLiteral("Add File(s) - Hold Ctrl to select multiple files")});
+    QCOMPARE(m_dialogs.fileDialogFilters, QStringList{QStringLiteral("MP3 Files (*.mp3)")});
+    QTEST(m_list.texts().mid(1), "appended");
+    QVERIFY(m_busy.isEmpty());
+}
+
+void TestFileAdder::folderScanAddsTreeInWalkOrder()
+{
+    const QString r = m_tree->path();
+    for (const char* file : {"r.mp3", "~x.mp3", ".hidden.mp3", "notes.txt", "A/a.mp3", "A/A1/a1.MP3",
+                             "B/b.mp3", "B/b2.mp3", "bad\x01name/c.mp3", ".dot/d.mp3"}) {
+        makeFolder(r, QFileInfo(QString::fromLatin1(file)).path());
+        makeFile(r, QString::fromLatin1(file));
+    }
+    QVERIFY(QFile::link(r, r + QStringLiteral("/A/loop")));
+
+    // Folders level by level in the system's order, each folder's files in its order.
+    QStringList expected;
+    QStringList level{r + QLatin1Char('/')};
+    while (!level.isEmpty()) {
+        QStringList next;
+        for (const QString& folder : level) {
+            QDirIterator files(folder, {QStringLiteral("*.mp3")}, QDir::Files);
+            while (files.hasNext()) {
+                files.next();
+                if (!files.fileName().startsWith(QLatin1Char('~')))
+                    expected.append(folder + files.fileName());
+            }
+            for (const QString& name : listedSubFolders(folder)) {
+                if (name != QStringLiteral("loop") && !name.startsWith(QStringLiteral("bad")))
+                    next.append(folder + name + QLatin1Char('/'));
+            }
+        }
+        level = next;
+    }
+    QCOMPARE(expected.size(), 6);
+
+    scan(QStringLiteral("mp3"), r);
+
+    QCOMPARE(m_list.texts(), expected);
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
+    QCOMPARE(m_dialogs.prompts, QStringList{FileAdder::extensionPrompt()});
+    QCOMPARE(m_dialogs.presets, QStringList{QStringLiteral("mp3")});
+    QCOMPARE(m_dialogs.folderDialogTitles, QStringList{QStringLiteral("Please select folder:")});
+    QCOMPARE(m_settings.values.value(QStringLiteral("LastFolder")), r);
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestFileAdder::folderScanSkipsUnreadableFolder()
+{
+    const QString r = m_tree->path();
+    makeFile(makeFolder(r, QStringLiteral("locked")), QStringLiteral("l.mp3"));
+    const QString open = makeFile(makeFolder(r, QStringLiteral("open")), QStringLiteral("o.mp3"));
+    QFile::setPermissions(r + QStringLiteral("/locked"), {});
+    const auto restore = qScopeGuard([&] {
+        QFile::setPermissions(r + QStringLiteral("/locked"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    });
+    if (QFileInfo(r + QStringLiteral("/locked")).isReadable())
+        QSKIP("running with rights that ignore folder permissions");
+    scan(QStringLiteral("mp3"), r);
+    QCOMPARE(m_list.texts(), QStringList{open});
+}
+
+void TestFileAdder::folderScanAnswers_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("* is every file") << QStringLiteral("*")
+                                     << QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.txt"), QStringLiteral("c")};
+    QTest::newRow("txt") << QStringLiteral("txt") << QStringList{QStringLiteral("b.txt")};
+    QTest::newRow("upper case") << QStringLiteral("MP3") << QStringList{QStringLiteral("a.mp3")};
+}
+
+void TestFileAdder::folderScanAnswers()
+{
+    QFETCH(QString, answer);
+    QFETCH(QStringList, names);
+    for (const char* name : {"a.mp3", "b.txt", "c", "~d.txt"})
+        makeFile(m_tree->path(), QString::fromLatin1(name));
+    m_settings.values.insert(QStringLiteral("Extension"), QStringLiteral("wav"));
+    m_settings.values.insert(QStringLiteral("LastFolder"), QStringLiteral("/previous"));
+
+    scan(answer, m_tree->path() + QLatin1Char('/'));
+
+    QStringList added = m_list.texts();
+    added.sort();
+    for (QString& path : names)
+        path.prepend(m_tree->path() + QLatin1Char('/'));
+    QCOMPARE(added, names);
+    QCOMPARE(m_dialogs.presets, QStringList{QStringLiteral("wav")});
+    QCOMPARE(m_dialogs.folderDialogStarts, QStringList{QStringLiteral("/previous")});
+    QCOMPARE(m_settings.values.value(QStringLiteral("Extension")), answer);
+}
+
+void TestFileAdder::cancelAddsNothing_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("extensionAfter");
+    QTest::newRow("cancelled question") << std::optional<QString>() << QStringLiteral("/tmp") << QStringLiteral("ogg");
+    QTest::newRow("empty answer") << std::optional<QString>(QString()) << QStringLiteral("/tmp") << QStringLiteral("ogg");
+    QTest::newRow("cancelled folder") << std::optional<QString>(QStringLiteral("mp3")) << QString() << QStringLiteral("mp3");
+}
+
+void TestFileAdder::cancelAddsNothing()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, folder);
+    makeFile(m_tree->path(), QStringLiteral("a.mp3"));
+    m_settings.values.insert(QStringLiteral("Extension"), QStringLiteral("ogg"));
+    m_dialogs.textAnswers.enqueue(answer);
+    m_dialogs.folderAnswers.enqueue(folder);
+
+    adder().addByFolder();
+    adder().addByDialog();
+
+    QCOMPARE(m_list.count(), 0);
+    QVERIFY(m_busy.isEmpty());
+    QVERIFY(!m_settings.values.contains(QStringLiteral("LastFolder")));
+    QTEST(m_settings.values.value(QStringLiteral("Extension")), "extensionAfter");
+}
+
+QTEST_GUILESS_MAIN(TestFileAdder)
+#include "tst_fileadder.moc"

@@ -1,0 +1,135 @@
+#include "filelist/FileList.h"
+#include "filelist/SampleFiles.h"
+
+#include "../folders/FolderTree.h"
+#include "MemorySettings.h"
+#include "ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+class TestSampleFiles : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void loadedTwiceGivesThemOnce();
+    void nonAsciiPathsRoundTripThroughSnapshot();
+    void deletedSampleIsSkipped();
+    void sameTextIsNotAddedButOtherCaseIs();
+    void missingFolderRecordsNothingAndStillAsks();
+    void yesShowsTheSampleFolder();
+
+private:
+    QString makeSamples(const QString& programFolder, const QStringList& names)
+    {
+        const QString samples = makeFolder(programFolder, QStringLiteral("Samples"));
+        for (const QString& name : names)
+            makeFile(samples, name);
+        return samples + QLatin1Char('/');
+    }
+    QStringList load()
+    {
+        loadSamplesClicked(m_list, m_program, m_settings, m_dialogs);
+        return m_list.texts();
+    }
+    QStringList listedPaths(const QString& samples)
+    {
+        QStringList paths;
+        QDirIterator files(samples, QDir::Files);
+        while (files.hasNext())
+            paths.append(samples + QFileInfo(files.next()).fileName());
+        return paths;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_program;
+    FileList m_list;
+    ScriptedDialogs m_dialogs;
+    MemorySettings m_settings;
+};
+
+void TestSampleFiles::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_program = m_dir->path();
+    m_list.clear();
+    m_dialogs = {};
+    m_settings = {};
+}
+
+void TestSampleFiles::loadedTwiceGivesThemOnce()
+{
+    const QString samples =
+        makeSamples(m_program, {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"), QStringLiteral("three.txt")});
+    RecordSampleList(m_program, m_settings);
+    const QStringList expected = listedPaths(samples);
+    QCOMPARE(expected.size(), 3);
+
+    QCOMPARE(load(), expected);
+    QCOMPARE(load(), expected);
+    const QString question = QStringLiteral(
+        "Would you like this software to open the folder where these sample files are stored "
+        "(so that you can view them before working with them)?");
+    QCOMPARE(m_dialogs.questions, (QStringList{question, question}));
+    QVERIFY(m_dialogs.shownFolders.isEmpty());
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestSampleFiles::nonAsciiPathsRoundTripThroughSnapshot()
+{
+    m_program = makeFolder(m_dir->path(), QStringLiteral("Prögramm Ωμέγα ♫"));
+    const QString samples = makeSamples(m_program, {QStringLiteral("Zoë – ütf.mp3")});
+    RecordSampleList(m_program, m_settings);
+    const QString snapshot = m_settings.values.value(QStringLiteral("Snapshot"));
+    for (QChar c : snapshot)
+        QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+    QCOMPARE(load(), QStringList{samples + QStringLiteral("Zoë – ütf.mp3")});
+}
+
+void TestSampleFiles::deletedSampleIsSkipped()
+{
+    const QString samples = makeSamples(m_program, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    RecordSampleList(m_program, m_settings);
+    QStringList expected = listedPaths(samples);
+    QVERIFY(QFile::remove(samples + QStringLiteral("b.mp3")));
+    expected.removeOne(samples + QStringLiteral("b.mp3"));
+    QCOMPARE(load(), expected);
+}
+
+void TestSampleFiles::sameTextIsNotAddedButOtherCaseIs()
+{
+    const QString samples = makeSamples(m_program, {QStringLiteral("a.mp3")});
+    RecordSampleList(m_program, m_settings);
+    const QString path = samples + QStringLiteral("a.mp3");
+    const QString otherCase = samples + QStringLiteral("A.mp3");
+    m_list.append(otherCase);
+    m_list.append(path);
+    QCOMPARE(load(), (QStringList{otherCase, path}));
+
+    m_list.clear();
+    m_list.append(otherCase);
+    QCOMPARE(load(), (QStringList{otherCase, path}));
+}
+
+void TestSampleFiles::missingFolderRecordsNothingAndStillAsks()
+{
+    RecordSampleList(m_program, m_settings);
+    QCOMPARE(m_settings.values.value(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
+    QVERIFY(load().isEmpty());
+    QCOMPARE(m_dialogs.questions.size(), 1);
+}
+
+void TestSampleFiles::yesShowsTheSampleFolder()
+{
+    makeSamples(m_program, {QStringLiteral("a.mp3")});
+    RecordSampleList(m_program, m_settings);
+    m_dialogs.yesNoAnswers.enqueue(true);
+    QCOMPARE(load().size(), 1);
+    QCOMPARE(m_dialogs.shownFolders, QStringList{m_program + QStringLiteral("/Samples/")});
+}
+
+QTEST_GUILESS_MAIN(TestSampleFiles)
+#include "tst_samplefiles.moc"
