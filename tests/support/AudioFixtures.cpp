@@ -50,6 +50,18 @@ AudioInfo readAudioInfo(const QString& path)
     return info;
 }
 
+int roughFrequency(const QString& path, double startSeconds, double lengthSeconds)
+{
+    const QString report = run(QStringLiteral("sox"),
+                               {QStringLiteral("--no-glob"), path, QStringLiteral("-n"),
+                                QStringLiteral("remix"), QStringLiteral("1"), QStringLiteral("trim"),
+                                QString::number(startSeconds), QString::number(lengthSeconds),
+                                QStringLiteral("stat")},
+                               true);
+    static const QRegularExpression frequency(QStringLiteral("Rough\\s+frequency:\\s+(\\d+)"));
+    return frequency.match(report).captured(1).toInt();
+}
+
 QString testBinaryDir()
 {
     return QCoreApplication::applicationDirPath();

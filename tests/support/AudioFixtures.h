@@ -26,6 +26,10 @@ struct AudioInfo {
 // Reads duration, rate and channels with sox and the bitrate with ffmpeg.
 AudioInfo readAudioInfo(const QString& path);
 
+// The dominant frequency in Hz of the first channel over a stretch of the
+// file (sox's "stat"), to tell tones of distinct frequencies apart.
+int roughFrequency(const QString& path, double startSeconds, double lengthSeconds);
+
 // Path of a test's helper program or data, next to the test binary.
 QString testBinaryDir();
 

@@ -1,0 +1,99 @@
+#include "join/BitrateProbe.h"
+
+#include "common/Steps.h"
+#include "join/CommandRunner.h"
+#include "join/ProgressDisplay.h"
+#include "join/ToolArguments.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+
+namespace tessaloop {
+
+namespace {
+
+TrapTag probeTag(const char* procedure)
+{
+    return {QStringLiteral("GetBitrate"), QLatin1String(procedure)};
+}
+
+bool isVisibleFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
+}
+
+} // namespace
+
+BitrateProbe::BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString ffmpegProgram,
+                           ProgressDisplay& bar, int progressCount)
+    : m_dialogs(dialogs), m_runner(runner), m_ffmpegProgram(std::move(ffmpegProgram)),
+      m_bar(bar), m_progressCount(progressCount)
+{
+}
+
+QString BitrateProbe::GetBitrateOfMP3(const QString& file)
+{
+    QString report;
+    QString result;
+    TrappedSteps(m_dialogs, probeTag("GetBitrateOfMP3")).run({
+        step(106, [&] {
+            report = m_runner.runAndWait(m_ffmpegProgram, probeArguments(file), &m_bar,
+                                         m_bar.text(), int(std::nearbyint(m_bar.value())),
+                                         m_progressCount)
+                         .errorOutput;
+        }),
+        step(110, [&] { result = bitrateFromReport(report); }),
+    });
+    return result;
+}
+
+QString BitrateProbe::GetBitrateCombo(const QString& choiceText, const QString& file)
+{
+    QString result;
+    TrappedSteps(m_dialogs, probeTag("GetBitrateCombo")).run({
+        step(100, [&] {
+            return choiceText.contains(QLatin1String("kbps")) ? Flow::next() : Flow::goTo(104);
+        }),
+        step(102, [&] {
+            result = bitrateFromChoice(choiceText);
+            return Flow::end();
+        }),
+        step(104, [&] { return isVisibleFile(file) ? Flow::next() : Flow::goTo(108); }),
+        step(106, [&] {
+            result = GetBitrateOfMP3(file);
+            return Flow::end();
+        }),
+        step(108, [&] { result = QStringLiteral("128"); }),
+    });
+    return result;
+}
+
+QString BitrateProbe::bitrateFromReport(const QString& report)
+{
+    QString result;
+    for (const QString& line : report.split(QLatin1Char('\n'))) {
+        QString text = line;
+        if (text.endsWith(QLatin1Char('\r')))
+            text.chop(1);
+        if (!text.contains(QLatin1String("Audio:")))
+            continue;
+        const QStringList words = text.split(QLatin1Char(' '));
+        result = words.size() >= 2 ? words.at(words.size() - 2).trimmed() : QString();
+    }
+    return result;
+}
+
+QString BitrateProbe::bitrateFromChoice(const QString& choiceText)
+{
+    QString rest = choiceText;
+    rest.remove(QLatin1String("kbps"), Qt::CaseInsensitive);
+    static const QRegularExpression leadingNumber(
+        QStringLiteral("^[+-]?(\\d+(\\.\\d*)?|\\.\\d+)"));
+    const auto match = leadingNumber.match(rest.trimmed());
+    return QString::number(match.hasMatch() ? match.captured().toDouble() : 0.0);
+}
+
+} // namespace tessaloop

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+class CommandRunner;
+class ProgressDisplay;
+class UserDialogs;
+
+// The bitrate in kbps, as text for sox's "-C": from the chosen entry of the
+// bitrate list, or read from ffmpeg's description of a file.
+class BitrateProbe {
+public:
+    // ffmpegProgram may be empty (not found): the probe then finds nothing.
+    BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString ffmpegProgram,
+                 ProgressDisplay& bar, int progressCount);
+
+    QString GetBitrateOfMP3(const QString& file);
+    QString GetBitrateCombo(const QString& choiceText, const QString& file);
+
+    // The last word but one of the last line that contains "Audio:"; empty
+    // when no line does.
+    static QString bitrateFromReport(const QString& report);
+    // "192 kbps" gives "192": every "kbps" removed, whatever its case, and
+    // the number the rest begins with (0 when none).
+    static QString bitrateFromChoice(const QString& choiceText);
+
+private:
+    UserDialogs& m_dialogs;
+    CommandRunner& m_runner;
+    QString m_ffmpegProgram;
+    ProgressDisplay& m_bar;
+    int m_progressCount;
+};
+
+} // namespace tessaloop

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+// The joined file is written under a temporary name beside its final place
+// and only a successful run puts it there, so a failed or interrupted join
+// never touches an older result.
+class OutputFile {
+public:
+    explicit OutputFile(QString finalPath);
+    ~OutputFile();
+
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+
+    const QString& finalPath() const { return m_finalPath; }
+    // A name not in use in the same folder, ending in ".mp3" so that sox
+    // writes MP3; empty when the final path is empty.
+    const QString& temporaryPath() const { return m_temporaryPath; }
+
+    // Replaces the final file with the temporary one in one rename.
+    bool commit();
+    // Removes the temporary file, if any.
+    void discard();
+
+private:
+    QString m_finalPath;
+    QString m_temporaryPath;
+};
+
+} // namespace tessaloop

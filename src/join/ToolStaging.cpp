@@ -1,0 +1,178 @@
+#include "join/ToolStaging.h"
+
+#include "common/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+namespace tessaloop {
+
+namespace {
+
+QString programName(const char* baseName)
+{
+#ifdef Q_OS_WIN
+    return QLatin1String(baseName) + QStringLiteral(".exe");
+#else
+    return QLatin1String(baseName);
+#endif
+}
+
+QString libraryName([[maybe_unused]] const char* windowsName, [[maybe_unused]] const char* posixName)
+{
+#ifdef Q_OS_WIN
+    return QLatin1String(windowsName);
+#else
+    return QLatin1String(posixName);
+#endif
+}
+
+constexpr int firstStageLine = 110;
+constexpr int linesPerRow = 6;
+constexpr int firstRemoveLine = 184;
+
+} // namespace
+
+const std::vector<ToolRow>& toolSet()
+{
+    static const std::vector<ToolRow> rows{
+        {101, programName("sox"), true, QStringLiteral("sox and libsox-fmt-mp3")},
+        {102, libraryName("LibMad.dll", "libmad.so.0"), false, {}},
+        {103, libraryName("LibMp3Lame.dll", "libmp3lame.so.0"), false, {}},
+        {104, libraryName("pthreadgc2.dll", "libpthread.so.0"), false, {}},
+        {105, libraryName("zlib1.dll", "libz.so.1"), false, {}},
+        {106, programName("ffmpeg"), true, QStringLiteral("ffmpeg")},
+    };
+    return rows;
+}
+
+ToolStaging::ToolStaging(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+
+ToolStaging::~ToolStaging() = default;
+
+std::vector<Step> ToolStaging::stageSteps()
+{
+    std::vector<Step> steps;
+    const auto& rows = toolSet();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ToolRow& row = rows[i];
+        const int load = firstStageLine + int(i) * linesPerRow;
+        const int nextLoad = load + linesPerRow;
+        const bool last = i + 1 == rows.size();
+        steps.push_back(step(load, [this, &row] { this->load(row); }));
+        if (last) {
+            steps.push_back(step(load + 2, [this, &row] {
+                if (needsWriting(row))
+                    write(row);
+            }));
+        } else {
+            steps.push_back(step(load + 2, [this, &row, nextLoad] {
+                return needsWriting(row) ? Flow::next() : Flow::goTo(nextLoad);
+            }));
+            steps.push_back(step(load + 4, [this, &row] { write(row); }));
+        }
+    }
+    return steps;
+}
+
+std::vector<Step> ToolStaging::removeSteps()
+{
+    std::vector<Step> steps;
+    const auto& rows = toolSet();
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const ToolRow& row = rows[i];
+        const bool last = i + 1 == rows.size();
+        steps.push_back(step(firstRemoveLine + int(i) * 2, [this, &row, last] {
+            if (!privateFolder().isEmpty())
+                DeleteFileQuiet(stagedPath(row));
+            if (last)
+                removePrivateFolder();
+        }));
+    }
+    return steps;
+}
+
+void ToolStaging::load(const ToolRow& row)
+{
+    m_bundledSource.clear();
+    ensurePrivateFolder();
+    const QString bundled = QDir(m_programFolder).filePath(QStringLiteral("tools/") + row.fileName);
+    if (!m_programFolder.isEmpty() && QFileInfo(bundled).isFile()) {
+        m_bundledSource = bundled;
+        return;
+    }
+    if (!row.isProgram)
+        return;
+    const QString found = QStandardPaths::findExecutable(row.fileName);
+    if (found.isEmpty())
+        failStep(QStringLiteral("The program \"%1\" was not found. Please install the Debian packages %2.")
+                     .arg(row.fileName, row.packages));
+    m_programs.emplace_back(row.fileName, found);
+}
+
+bool ToolStaging::needsWriting(const ToolRow& row) const
+{
+    return !m_bundledSource.isEmpty() && !PathExists(stagedPath(row));
+}
+
+void ToolStaging::write(const ToolRow& row)
+{
+    QCoreApplication::processEvents();
+    const QString target = stagedPath(row);
+    if (PathExists(target))
+        return;
+    if (privateFolder().isEmpty() || !QFile::copy(m_bundledSource, target))
+        failStep(QStringLiteral("Cannot write \"%1\".").arg(target));
+    if (row.isProgram)
+        m_programs.emplace_back(row.fileName, target);
+}
+
+QString ToolStaging::stagedPath(const ToolRow& row) const
+{
+    return JoinPath(privateFolder(), row.fileName);
+}
+
+QString ToolStaging::programPath(const QString& fileName) const
+{
+    for (auto it = m_programs.rbegin(); it != m_programs.rend(); ++it) {
+        if (it->first == fileName)
+            return it->second;
+    }
+    return {};
+}
+
+void ToolStaging::ensurePrivateFolder()
+{
+    if (m_folder)
+        return;
+    // QDir::tempPath() reads TMPDIR afresh; QTemporaryDir makes the folder
+    // under a name of its own, readable by its owner only.
+    m_folder = std::make_unique<QTemporaryDir>(QDir(QDir::tempPath()).filePath(
+        QStringLiteral("tessaloop-XXXXXX")));
+}
+
+QString ToolStaging::privateFolder() const
+{
+    return m_folder && m_folder->isValid() ? m_folder->path() : QString();
+}
+
+void ToolStaging::removePrivateFolder()
+{
+    if (m_folder)
+        m_folder->remove();
+}
+
+void DeleteFileQuiet(const QString& path)
+{
+    QCoreApplication::processEvents();
+    if (QFile::remove(path) || !QFileInfo::exists(path))
+        return;
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
+    QFile::remove(path);
+}
+
+} // namespace tessaloop

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "common/Steps.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+class QTemporaryDir;
+
+namespace tessaloop {
+
+// One row of the ToolSet: a program the join runs or a library a bundled
+// program loads.
+struct ToolRow {
+    int resourceId;
+    QString fileName;
+    bool isProgram;
+    QString packages; // the Debian packages that provide a program
+};
+
+// The six rows, in their order: sox, its four libraries, ffmpeg.
+const std::vector<ToolRow>& toolSet();
+
+// Makes the tools ready for one join. A folder "tools" beside the program
+// may carry the tools: they are copied into the join's private folder and run
+// from there. Otherwise the system's sox and ffmpeg are used where they lie.
+// The private folder lies in the system's temporary folder, is readable by
+// its owner only, and is removed with everything in it after the join.
+class ToolStaging {
+public:
+    explicit ToolStaging(QString programFolder);
+    ~ToolStaging();
+
+    // Steps 110 to 142: load, "already there?" and write for each row.
+    std::vector<Step> stageSteps();
+    // Steps 184 to 194: deletes each row's file from the private folder; the
+    // last one also removes the folder itself.
+    std::vector<Step> removeSteps();
+
+    // The program to run for a program row; empty when it was not found.
+    QString programPath(const QString& fileName) const;
+    // The private folder, created at the first load; empty when it could
+    // not be made (then writing a bundled tool fails its step).
+    QString privateFolder() const;
+    void removePrivateFolder();
+
+private:
+    void load(const ToolRow& row);
+    bool needsWriting(const ToolRow& row) const;
+    void write(const ToolRow& row);
+    QString stagedPath(const ToolRow& row) const;
+    void ensurePrivateFolder();
+
+    QString m_programFolder;
+    std::unique_ptr<QTemporaryDir> m_folder;
+    QString m_bundledSource; // the loaded row's file in the bundle, if any
+    std::vector<std::pair<QString, QString>> m_programs;
+};
+
+// Deletes a file, quietly: a read-only file is made writable and deleted
+// again; every failure is ignored.
+void DeleteFileQuiet(const QString& path);
+
+} // namespace tessaloop

@@ -1,0 +1,399 @@
+#include "join/JoinJob.h"
+
+#include "AudioFixtures.h"
+#include "FakeJoinControls.h"
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+const QString joinFailed = QStringLiteral("Join fail.");
+const QString done = QStringLiteral("Done.");
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+} // namespace
+
+// Joins real MP3 files with the real sox and ffmpeg. Every entry costs the
+// join's one-second pause, so the lists are short.
+class TestJoinJob : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void threeInputsJoinInListOrder();
+    void sameBitRateTakesFirstFileAndItsFolder();
+    void mixedFormatsKeepEveryInput();
+    void hostileNamesJoinAndRunNothing();
+    void failedJoinKeepsOlderResult_data();
+    void failedJoinKeepsOlderResult();
+    void emptyListTouchesNothing();
+    void missingFolderIsRefused_data();
+    void missingFolderIsRefused();
+    void secondStartDuringJoinDoesNothing();
+    void missingToolIsNamedAndJoinEnds_data();
+    void missingToolIsNamedAndJoinEnds();
+    void cancelStopsToolAndLeavesNothing();
+
+private:
+    QString path(const QString& relative) const { return m_root->filePath(relative); }
+    QString tempPath() const { return path(QStringLiteral("tmp")); }
+    QString inputFolder() const { return path(QStringLiteral("in")); }
+    QString outputFolder() const { return path(QStringLiteral("out")); }
+    QString tone(const QString& name, const ToneSpec& spec);
+    // A stand-in for sox in a "tools" folder beside the program: it answers
+    // the format questions with nothing and runs the join's body instead.
+    void bundleFakeSox(const QByteArray& joinBody);
+    void join();
+    void verifyPutBack();
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QByteArray m_savedTmpDir;
+    QByteArray m_savedPath;
+    QString m_programFolder;
+    FakeJoinControls m_controls;
+    ScriptedDialogs m_dialogs;
+    std::unique_ptr<JoinJob> m_job;
+};
+
+void TestJoinJob::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    for (const QString& folder : {tempPath(), inputFolder(), outputFolder()})
+        QVERIFY(QDir().mkpath(folder));
+    m_savedTmpDir = qgetenv("TMPDIR");
+    m_savedPath = qgetenv("PATH");
+    qputenv("TMPDIR", QFile::encodeName(tempPath()));
+    m_programFolder = path(QStringLiteral("program"));
+    m_controls = FakeJoinControls();
+    m_controls.outputFolder = outputFolder();
+    m_dialogs = ScriptedDialogs();
+    m_job = std::make_unique<JoinJob>(m_controls, m_dialogs, m_programFolder);
+}
+
+void TestJoinJob::cleanup()
+{
+    m_job.reset();
+    qputenv("TMPDIR", m_savedTmpDir);
+    qputenv("PATH", m_savedPath);
+}
+
+QString TestJoinJob::tone(const QString& name, const ToneSpec& spec)
+{
+    const QString file = QDir(inputFolder()).filePath(name);
+    if (!makeTone(file, spec))
+        qWarning("cannot make %s", qPrintable(file));
+    return file;
+}
+
+void TestJoinJob::bundleFakeSox(const QByteArray& joinBody)
+{
+    QVERIFY(QDir().mkpath(m_programFolder + QStringLiteral("/tools")));
+    const QString script = m_programFolder + QStringLiteral("/tools/sox");
+    QVERIFY(writeFile(script, "#!/bin/sh\n"
+                              "[ \"$1\" = --combine ] || exit 0\n"
+                              "for output; do :; done\n"
+                              + joinBody + "\n"));
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void TestJoinJob::join()
+{
+    m_job->start();
+    QVERIFY(!m_job->isJoining());
+}
+
+// After every join: the bar, the pointer and the temporary folder as before.
+void TestJoinJob::verifyPutBack()
+{
+    QCOMPARE(m_controls.bar.text(), QStringLiteral("Progress Bar"));
+    QCOMPARE(m_controls.bar.value(), 0.0);
+    QCOMPARE(m_controls.busyChanges, (QList<bool>{true, false}));
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+}
+
+void TestJoinJob::threeInputsJoinInListOrder()
+{
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.5, .frequency = 440}),
+                        tone(QStringLiteral("b.mp3"), {.seconds = 1.0, .frequency = 660}),
+                        tone(QStringLiteral("c.mp3"), {.seconds = 1.5, .frequency = 880})};
+    m_controls.outputFolder = outputFolder() + QStringLiteral("/");
+    m_controls.bitratePosition = 4;
+    m_controls.bitrateText = QStringLiteral("96 kbps");
+    QElapsedTimer clock;
+    clock.start();
+    join();
+    QVERIFY(clock.elapsed() >= 3000);
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    QCOMPARE(m_dialogs.messages.first().icon, UserDialogs::Icon::None);
+    QVERIFY(m_dialogs.messages.first().title.isEmpty());
+    const QString joined = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    const AudioInfo info = readAudioInfo(joined);
+    QCOMPARE(info.channels, 2);
+    QCOMPARE(info.sampleRate, 48000);
+    QCOMPARE(info.kbps, 96);
+    QVERIFY2(qAbs(info.seconds - 3.0) <= 0.15, qPrintable(QString::number(info.seconds)));
+    QVERIFY(qAbs(roughFrequency(joined, 0.1, 0.3) - 440) < 10);
+    QVERIFY(qAbs(roughFrequency(joined, 0.7, 0.6) - 660) < 10);
+    QVERIFY(qAbs(roughFrequency(joined, 1.8, 1.0) - 880) < 10);
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+
+    const QList<double> walk = m_controls.bar.values.mid(0, 3);
+    QCOMPARE(walk.size(), 3);
+    QCOMPARE(walk[0], 100.0 / 3);
+    QCOMPARE(walk[1], 200.0 / 3);
+    QCOMPARE(walk[2], 100.0);
+    const QStringList shown = m_controls.bar.texts.filter(QStringLiteral("Processing: "));
+    QCOMPARE(shown.mid(0, 3), (QStringList{QStringLiteral("Processing: a.mp3"),
+                                           QStringLiteral("Processing: b.mp3"),
+                                           QStringLiteral("Processing: c.mp3")}));
+    verifyPutBack();
+}
+
+void TestJoinJob::sameBitRateTakesFirstFileAndItsFolder()
+{
+    m_controls.files = {tone(QStringLiteral("first.mp3"), {.seconds = 0.5, .kbps = 64}),
+                        tone(QStringLiteral("second.mp3"), {.seconds = 0.5, .kbps = 160})};
+    m_controls.option1 = false;
+    m_controls.option2 = true;
+    m_controls.bitratePosition = 0;
+    m_controls.bitrateText = QStringLiteral("Same bit rate as input file");
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    QCOMPARE(readAudioInfo(QDir(inputFolder()).filePath(QStringLiteral("Joined.mp3"))).kbps, 64);
+    QCOMPARE(entriesOf(outputFolder()), QStringList());
+    verifyPutBack();
+}
+
+// sox alone keeps only the last input here: its sequence mode starts the
+// output anew when the rate or the channel count changes.
+void TestJoinJob::mixedFormatsKeepEveryInput()
+{
+    m_controls.files = {
+        tone(QStringLiteral("cd.mp3"), {.seconds = 0.6, .sampleRate = 44100, .frequency = 440}),
+        tone(QStringLiteral("mono.mp3"), {.seconds = 0.8, .sampleRate = 22050, .channels = 1, .kbps = 64,
+                                          .frequency = 660}),
+        tone(QStringLiteral("dat.mp3"), {.seconds = 1.0, .frequency = 880})};
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    const QString joined = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    const AudioInfo info = readAudioInfo(joined);
+    QCOMPARE(info.channels, 2);
+    QCOMPARE(info.sampleRate, 48000);
+    QVERIFY2(qAbs(info.seconds - 2.4) <= 0.15, qPrintable(QString::number(info.seconds)));
+    QVERIFY(qAbs(roughFrequency(joined, 0.1, 0.4) - 440) < 10);
+    QVERIFY(qAbs(roughFrequency(joined, 0.8, 0.4) - 660) < 10);
+    verifyPutBack();
+}
+
+void TestJoinJob::hostileNamesJoinAndRunNothing()
+{
+    const QStringList names{
+        QStringLiteral("blank name.mp3"),   QStringLiteral("double\"quote.mp3"),
+        QStringLiteral("single'quote.mp3"), QStringLiteral("$(touch pwned).mp3"),
+        QStringLiteral("x;touch pwned.mp3"), QStringLiteral("y*.mp3"),
+        QStringLiteral("[1].mp3"),          QStringLiteral("100%.mp3"),
+        QStringLiteral("Ünïcødé ёж.mp3"),   QStringLiteral("-V9.mp3")};
+    for (const QString& name : names)
+        m_controls.files << tone(name, {.seconds = 0.3});
+    tone(QStringLiteral("yes.mp3"), {.seconds = 2.0}); // what "y*.mp3" would also match
+    // Relative entries reach the tools as "./name".
+    const QString savedCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(inputFolder()));
+    for (const QString& relative : {QStringLiteral("-n.mp3"), QStringLiteral("|touch pwned.mp3")}) {
+        QVERIFY(QFile::copy(m_controls.files.first(), relative));
+        m_controls.files << relative;
+    }
+    const QString outputFolderName = QStringLiteral("out $HOME;'\" -x");
+    QVERIFY(QDir(outputFolder()).mkdir(outputFolderName));
+    m_controls.outputFolder = QDir(outputFolder()).filePath(outputFolderName);
+    join();
+    QDir::setCurrent(savedCurrent);
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    const AudioInfo info = readAudioInfo(QDir(m_controls.outputFolder).filePath(QStringLiteral("Joined.mp3")));
+    const double expected = 0.3 * double(m_controls.files.size());
+    QVERIFY2(qAbs(info.seconds - expected) <= 0.05 * m_controls.files.size(),
+             qPrintable(QString::number(info.seconds)));
+    for (const QString& folder : {inputFolder(), outputFolder(), savedCurrent})
+        QVERIFY(!QFile::exists(QDir(folder).filePath(QStringLiteral("pwned"))));
+    verifyPutBack();
+}
+
+void TestJoinJob::failedJoinKeepsOlderResult_data()
+{
+    QTest::addColumn<QByteArray>("fakeSox"); // empty: the real sox
+    QTest::newRow("input sox cannot read") << QByteArray();
+    QTest::newRow("partial output, exit 1") << QByteArray("echo partial > \"$output\"; exit 1");
+    QTest::newRow("exit 0, nothing written") << QByteArray("exit 0");
+}
+
+void TestJoinJob::failedJoinKeepsOlderResult()
+{
+    QFETCH(QByteArray, fakeSox);
+    if (!fakeSox.isEmpty())
+        bundleFakeSox(fakeSox);
+    const QString garbage = QDir(inputFolder()).filePath(QStringLiteral("not audio.mp3"));
+    QVERIFY(writeFile(garbage, "this is no MP3 file"));
+    m_controls.files = {garbage};
+    const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, "an older join"));
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QCOMPARE(m_dialogs.messages.first().icon, UserDialogs::Icon::Warning);
+    QCOMPARE(readFile(older), QByteArray("an older join"));
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
+}
+
+void TestJoinJob::emptyListTouchesNothing()
+{
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
+    QVERIFY(m_controls.busyChanges.isEmpty());
+    QVERIFY(m_controls.bar.texts.isEmpty());
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+    QCOMPARE(entriesOf(outputFolder()), QStringList());
+}
+
+void TestJoinJob::missingFolderIsRefused_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("besideFirstFile");
+    QTest::newRow("no such folder") << QStringLiteral("/nonexistent/folder") << false;
+    QTest::newRow("empty, though unused") << QString() << true;
+    QTest::newRow("a file") << QStringLiteral("in/a file.mp3") << false;
+}
+
+void TestJoinJob::missingFolderIsRefused()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, besideFirstFile);
+    QVERIFY(writeFile(path(QStringLiteral("in/a file.mp3")), "x"));
+    m_controls.files = {path(QStringLiteral("in/a file.mp3"))};
+    m_controls.outputFolder = folder.startsWith(QLatin1String("in/")) ? path(folder) : folder;
+    m_controls.option1 = !besideFirstFile;
+    m_controls.option2 = besideFirstFile;
+    join();
+    QCOMPARE(m_dialogs.messageTexts(),
+             QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+    QVERIFY(m_controls.busyChanges.isEmpty());
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+}
+
+void TestJoinJob::secondStartDuringJoinDoesNothing()
+{
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    bool nestedStarted = false;
+    bool joiningDuringJoin = false;
+    m_controls.bar.onChange = [&] {
+        if (nestedStarted || !m_controls.bar.text().startsWith(QLatin1String("Processing: ")))
+            return;
+        nestedStarted = true;
+        joiningDuringJoin = m_job->isJoining();
+        QTimer::singleShot(0, [&] { m_job->start(); }); // a click during the pause
+    };
+    join();
+    QVERIFY(nestedStarted);
+    QVERIFY(joiningDuringJoin);
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    verifyPutBack();
+}
+
+void TestJoinJob::missingToolIsNamedAndJoinEnds_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("bitratePosition");
+    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << 5;
+    QTest::newRow("ffmpeg, same bit rate") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << 0;
+}
+
+void TestJoinJob::missingToolIsNamedAndJoinEnds()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, missing);
+    QFETCH(int, bitratePosition);
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    m_controls.bitratePosition = bitratePosition;
+    const QString bin = path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(present), QDir(bin).filePath(present)));
+    qputenv("PATH", QFile::encodeName(bin));
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QString report = m_dialogs.messages.first().text;
+    QVERIFY(report.contains(QLatin1Char('"') + missing + QLatin1Char('"')));
+    QVERIFY(report.contains(QStringLiteral("install the Debian packages")));
+    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click")));
+    QCOMPARE(m_dialogs.messages.last().text, joinFailed);
+    QCOMPARE(entriesOf(outputFolder()), QStringList());
+    verifyPutBack();
+}
+
+void TestJoinJob::cancelStopsToolAndLeavesNothing()
+{
+    const QString pidFile = path(QStringLiteral("sox.pid"));
+    bundleFakeSox("echo partial > \"$output\"; echo $$ > '" + QFile::encodeName(pidFile)
+                  + "'; exec sleep 30");
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, "an older join"));
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (readFile(pidFile).isEmpty())
+            return;
+        watch.stop();
+        QVERIFY(m_job->isJoining());
+        m_job->cancel(); // as when the window closes
+    });
+    watch.start(50);
+    QElapsedTimer clock;
+    clock.start();
+    join();
+
+    QVERIFY(clock.elapsed() < 10000);
+    const pid_t pid = readFile(pidFile).trimmed().toInt();
+    QVERIFY(pid > 0);
+    QVERIFY(::kill(pid, 0) != 0); // the tool is gone
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(readFile(older), QByteArray("an older join"));
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(TestJoinJob)
+#include "tst_joinjob.moc"

@@ -1,0 +1,163 @@
+#include "join/ToolStaging.h"
+
+#include "common/Paths.h"
+
+#include "ScriptedDialogs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessaloop;
+using tessaloop::testing::ScriptedDialogs;
+
+class TestToolStaging : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void systemToolsUsedWhereTheyLie();
+    void bundledToolsCopiedIntoPrivateFolder();
+    void missingProgramNamesWhatToInstall_data();
+    void missingProgramNamesWhatToInstall();
+    void deleteFileQuietRemovesReadOnlyFile();
+
+private:
+    void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs, const std::function<void()>& whileStaged);
+    QString tempPath() const { return m_root->filePath(QStringLiteral("tmp")); }
+    QStringList tempEntries() const
+    {
+        return QDir(tempPath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
+    // Folders of the test itself, outside the temporary folder under watch.
+    QString scratch(const char* name) const
+    {
+        const QString path = m_root->filePath(QLatin1String(name));
+        QDir().mkpath(path);
+        return path;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    QByteArray m_savedTmpDir;
+    QByteArray m_savedPath;
+};
+
+void TestToolStaging::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(tempPath()));
+    m_savedTmpDir = qgetenv("TMPDIR");
+    m_savedPath = qgetenv("PATH");
+    qputenv("TMPDIR", QFile::encodeName(tempPath()));
+}
+
+void TestToolStaging::cleanup()
+{
+    qputenv("TMPDIR", m_savedTmpDir);
+    qputenv("PATH", m_savedPath);
+}
+
+void TestToolStaging::stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
+                                     const std::function<void()>& whileStaged)
+{
+    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run(staging.stageSteps());
+    whileStaged();
+    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run(staging.removeSteps());
+    QVERIFY2(tempEntries().isEmpty(), qPrintable(tempEntries().join(QLatin1Char(' '))));
+}
+
+void TestToolStaging::systemToolsUsedWhereTheyLie()
+{
+    ScriptedDialogs dialogs;
+    ToolStaging staging(QStringLiteral("/nonexistent/program/folder"));
+    stageAndRemove(staging, dialogs, [&] {
+        QVERIFY(dialogs.messages.isEmpty());
+        QCOMPARE(staging.programPath(QStringLiteral("sox")), QStandardPaths::findExecutable(QStringLiteral("sox")));
+        QCOMPARE(staging.programPath(QStringLiteral("ffmpeg")),
+                 QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+        const QFileInfo folder(staging.privateFolder());
+        QCOMPARE(folder.absolutePath(), QDir(tempPath()).absolutePath());
+        QCOMPARE(folder.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), 0);
+        QVERIFY(QDir(folder.filePath()).isEmpty());
+    });
+}
+
+void TestToolStaging::bundledToolsCopiedIntoPrivateFolder()
+{
+    const QDir program(scratch("program/tools"));
+    const QString bundledSox = program.filePath(QStringLiteral("sox"));
+    QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sox")), bundledSox);
+    QFile library(program.filePath(toolSet().at(1).fileName));
+    QVERIFY(library.open(QIODevice::WriteOnly));
+    library.write("library bytes");
+    library.close();
+
+    ScriptedDialogs dialogs;
+    ToolStaging staging(scratch("program"));
+    stageAndRemove(staging, dialogs, [&] {
+        QVERIFY(dialogs.messages.isEmpty());
+        const QString staged = JoinPath(staging.privateFolder(), QStringLiteral("sox"));
+        QCOMPARE(staging.programPath(QStringLiteral("sox")), staged);
+        QVERIFY(QFileInfo(staged).isExecutable());
+        QVERIFY(QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(1).fileName)));
+        QVERIFY(!QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(2).fileName)));
+        QCOMPARE(staging.programPath(QStringLiteral("ffmpeg")),
+                 QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
+    });
+    QVERIFY(QFile::exists(bundledSox));
+}
+
+void TestToolStaging::missingProgramNamesWhatToInstall_data()
+{
+    QTest::addColumn<QString>("present");
+    QTest::addColumn<QString>("missing");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QString>("packages");
+    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << 110
+                         << QStringLiteral("sox and libsox-fmt-mp3");
+    QTest::newRow("ffmpeg") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << 140
+                            << QStringLiteral("ffmpeg");
+}
+
+void TestToolStaging::missingProgramNamesWhatToInstall()
+{
+    QFETCH(QString, present);
+    QFETCH(QString, missing);
+    const QDir bin(scratch("bin"));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(present), bin.filePath(present)));
+    qputenv("PATH", QFile::encodeName(bin.path()));
+
+    ScriptedDialogs dialogs;
+    ToolStaging staging(QString{});
+    stageAndRemove(staging, dialogs, [&] {
+        QCOMPARE(dialogs.messages.size(), 1);
+        const auto& report = dialogs.messages.first();
+        QCOMPARE(report.title, QStringLiteral("Application Error"));
+        QVERIFY(report.text.contains(QLatin1Char('"') + missing + QLatin1Char('"')));
+        QFETCH(QString, packages);
+        QVERIFY(report.text.contains(QStringLiteral("install the Debian packages ") + packages));
+        QFETCH(int, line);
+        QVERIFY(report.text.contains(QStringLiteral("at line %1\r\r").arg(line)));
+        QVERIFY(staging.programPath(missing).isEmpty());
+        QCOMPARE(staging.programPath(present), bin.filePath(present));
+    });
+}
+
+void TestToolStaging::deleteFileQuietRemovesReadOnlyFile()
+{
+    const QString path = QDir(scratch("rest")).filePath(QStringLiteral("sox"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner);
+    DeleteFileQuiet(path);
+    QVERIFY(!QFile::exists(path));
+    DeleteFileQuiet(path); // nothing there: still quiet
+}
+
+QTEST_GUILESS_MAIN(TestToolStaging)
+#include "tst_toolstaging.moc"
