@@ -1,6 +1,7 @@
 #include "app/PointerRules.h"
 
 #include <QEvent>
+#include <QSinglePointEvent>
 #include <QWidget>
 
 namespace tessaloop {
@@ -12,6 +13,7 @@ PointerRules::PointerRules(QWidget& window, std::function<bool()> isBusy)
 
 void PointerRules::watch(QWidget& widget)
 {
+    m_areas.append(&widget);
     // Moves without a pressed button reach the widget only with tracking on.
     widget.setMouseTracking(true);
     widget.installEventFilter(this);
@@ -21,6 +23,14 @@ void PointerRules::addHandArea(QWidget& widget)
 {
     m_handAreas.append(&widget);
     watch(widget);
+}
+
+bool PointerRules::coveredByInnerArea(QWidget& area, QPoint position) const
+{
+    for (QWidget* inner = area.childAt(position); inner && inner != &area; inner = inner->parentWidget())
+        if (m_areas.contains(inner))
+            return true;
+    return false;
 }
 
 void PointerRules::addArrowArea(QWidget& widget)
@@ -33,11 +43,16 @@ void PointerRules::addArrowArea(QWidget& widget)
 
 bool PointerRules::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Enter || event->type() == QEvent::MouseMove) {
-        const bool overButton = m_handAreas.contains(watched);
-        if (!m_isBusy())
-            pointTo(overButton && m_hand ? *m_hand : QCursor(Qt::ArrowCursor));
-    }
+    if (event->type() != QEvent::Enter && event->type() != QEvent::MouseMove)
+        return false;
+    // A move that an inner control ignores travels on to its container: the
+    // innermost area under the pointer decides.
+    auto* area = static_cast<QWidget*>(watched);
+    const QPoint position = static_cast<QSinglePointEvent*>(event)->position().toPoint();
+    if (m_isBusy() || coveredByInnerArea(*area, position))
+        return false;
+    const bool overButton = m_handAreas.contains(watched);
+    pointTo(overButton && m_hand ? *m_hand : QCursor(Qt::ArrowCursor));
     return false;
 }
 

@@ -30,10 +30,12 @@ protected:
 private:
     void watch(QWidget& widget);
     void pointTo(const QCursor& shape);
+    bool coveredByInnerArea(QWidget& area, QPoint position) const;
 
     QWidget& m_window;
     std::function<bool()> m_isBusy;
     std::optional<QCursor> m_hand;
+    QList<QObject*> m_areas;
     QList<QObject*> m_handAreas;
 };
 
