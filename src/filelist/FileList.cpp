@@ -9,6 +9,15 @@ void FileList::append(const QString& text)
     insertAt(count() + 1, text);
 }
 
+void FileList::appendAll(const QStringList& texts)
+{
+    if (texts.isEmpty())
+        return;
+    beginInsertRows({}, count(), count() + int(texts.size()) - 1);
+    m_texts.append(texts);
+    endInsertRows();
+}
+
 void FileList::insertAt(int position, const QString& text)
 {
     const int row = position - 1;

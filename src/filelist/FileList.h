@@ -18,6 +18,8 @@ public:
     bool contains(const QString& text) const { return m_texts.contains(text); }
 
     void append(const QString& text);
+    // Appends many entries at once, in order.
+    void appendAll(const QStringList& texts);
     void insertAt(int position, const QString& text);
     void removeAt(int position);
     void setTextAt(int position, const QString& text);

@@ -1,6 +1,6 @@
 #include "folders/FolderFiles.h"
 
-#include "folders/NameRules.h"
+#include "folders/FileNamePattern.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -17,18 +17,22 @@ bool IsExistingFile(const QString& path)
     return file.open(QIODevice::ReadOnly);
 }
 
+bool isListedFile(const QFileInfo& entry, const FileNamePattern& pattern)
+{
+    // The listing itself tells a regular file from a folder, pipe or device,
+    // so a large folder is listed without a look at every file.
+    return entry.isFile() && pattern.matches(entry.fileName());
+}
+
 QStringList ListFolderFiles(const QString& folder, const QString& pattern)
 {
-    const QString prefix = WithTrailingSeparator(folder);
-    // "*.*" means every file, as on Windows; Qt's wildcard would need a dot.
-    const QString filter = pattern == QLatin1String("*.*") ? QStringLiteral("*") : pattern;
-    QDirIterator entries(folder, {filter}, QDir::Files | QDir::Hidden | QDir::System);
+    const FileNamePattern matcher(pattern);
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
     QStringList names;
     while (entries.hasNext()) {
         entries.next();
-        const QString name = entries.fileName();
-        if (IsExistingFile(prefix + name))
-            names.append(name);
+        if (isListedFile(entries.fileInfo(), matcher))
+            names.append(entries.fileName());
     }
     return names;
 }

@@ -3,7 +3,11 @@
 #include <QString>
 #include <QStringList>
 
+class QFileInfo;
+
 namespace tessaloop {
+
+class FileNamePattern;
 
 // True when path names an existing file (not a folder, pipe or device) that
 // the system can open. Never fails.
@@ -14,5 +18,8 @@ bool IsExistingFile(const QString& path);
 // also one without a dot), hidden files included, folders never, in the order
 // the file system lists them.
 QStringList ListFolderFiles(const QString& folder, const QString& pattern);
+
+// True when a listed folder entry is a file that ListFolderFiles would give.
+bool isListedFile(const QFileInfo& entry, const FileNamePattern& pattern);
 
 } // namespace tessaloop

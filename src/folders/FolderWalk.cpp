@@ -6,10 +6,11 @@
 #include <QCoreApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 #include <list>
-#include <optional>
+#include <utility>
 
 namespace tessaloop {
 
@@ -17,7 +18,10 @@ namespace {
 
 class FolderWalk {
 public:
-    explicit FolderWalk(QStringList& folders) : m_folders(folders), m_listing(&folders) {}
+    FolderWalk(QStringList& folders, const FolderEntryVisitor& onFile)
+        : m_folders(folders), m_listing(&folders), m_onFile(onFile)
+    {
+    }
 
     void run(bool recurse, UserDialogs& dialogs)
     {
@@ -31,16 +35,19 @@ public:
 private:
     void meetStartFolders()
     {
-        for (const QString& folder : std::as_const(m_folders))
-            haveMet(QFileInfo(folder).canonicalFilePath());
+        for (const QString& folder : std::as_const(m_folders)) {
+            const QString real = QFileInfo(folder).canonicalFilePath();
+            if (haveMet(real))
+                m_realPathOf.insert(folder, real);
+        }
     }
 
     // True the first time a real folder is met; false for a repeat or none.
-    bool haveMet(const QString& canonicalPath)
+    bool haveMet(const QString& realPath)
     {
-        if (canonicalPath.isEmpty() || m_met.contains(canonicalPath))
+        if (realPath.isEmpty() || m_met.contains(realPath))
             return false;
-        m_met.insert(canonicalPath);
+        m_met.insert(realPath);
         return true;
     }
 
@@ -51,32 +58,51 @@ private:
             if (folder.size() >= kLongPathLength)
                 continue;
             QCoreApplication::processEvents();
-            std::optional<QStringList> found = subFoldersOf(folder);
-            if (found)
-                m_found += *found;
-            else
+            if (!listFolder(folder))
                 level.removeOne(folder);
         }
     }
 
-    // The kept sub-folders of folder, or nothing when it cannot be listed.
-    std::optional<QStringList> subFoldersOf(const QString& folder)
+    // Lists one folder, keeping its sub-folders for the next level; false
+    // when it cannot be listed (no access, gone).
+    bool listFolder(const QString& folder)
     {
         const QFileInfo info(folder);
         if (!info.isDir() || !info.isReadable() || !info.isExecutable())
-            return std::nullopt;
-        QStringList kept;
-        QDirIterator entries(folder, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            return false;
+        const QString real = m_realPathOf.value(folder);
+        if (real.isEmpty()) // a repeat of a start folder: walked once already
+            return true;
+        QDir::Filters filters = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
+        if (m_onFile)
+            filters |= QDir::Files | QDir::System;
+        QDirIterator entries(folder, filters);
         while (entries.hasNext()) {
             entries.next();
-            QCoreApplication::processEvents();
-            const QString name = entries.fileName();
-            if (name.size() >= kLongPathLength || HasUnsafeNameChars(name))
-                continue;
-            if (haveMet(entries.fileInfo().canonicalFilePath()))
-                kept.append(folder + name + QDir::separator());
+            const QFileInfo entry = entries.fileInfo();
+            if (entry.isDir())
+                keepSubFolder(folder, real, entry);
+            else if (m_onFile)
+                m_onFile(folder, entry);
         }
-        return kept;
+        return true;
+    }
+
+    void keepSubFolder(const QString& folder, const QString& real, const QFileInfo& entry)
+    {
+        QCoreApplication::processEvents();
+        const QString name = entry.fileName();
+        if (name.size() >= kLongPathLength || HasUnsafeNameChars(name))
+            return;
+        // Only a symbolic link can lead back to a folder already met; any
+        // other sub-folder's real path follows from its parent's.
+        const QString subReal = entry.isSymLink() ? entry.canonicalFilePath()
+                                                  : real + (real.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+        if (!haveMet(subReal))
+            return;
+        const QString subFolder = folder + name + QDir::separator();
+        m_realPathOf.insert(subFolder, subReal);
+        m_found.append(subFolder);
     }
 
     Flow descend(bool recurse)
@@ -100,16 +126,19 @@ private:
 
     QStringList& m_folders;
     QStringList* m_listing;
+    const FolderEntryVisitor& m_onFile;
     QStringList m_found;
     std::list<QStringList> m_levels; // stable addresses while levels are added
-    QSet<QString> m_met;
+    QSet<QString> m_met;                // real paths of the folders met
+    QHash<QString, QString> m_realPathOf; // folder text -> its real path
 };
 
 } // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs)
+void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                           const FolderEntryVisitor& onFile)
 {
-    FolderWalk(folders).run(recurse, dialogs);
+    FolderWalk(folders, onFile).run(recurse, dialogs);
 }
 
 } // namespace tessaloop

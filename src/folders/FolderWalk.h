@@ -2,6 +2,10 @@
 
 #include <QStringList>
 
+#include <functional>
+
+class QFileInfo;
+
 namespace tessaloop {
 
 class UserDialogs;
@@ -17,6 +21,12 @@ class UserDialogs;
 // Every real folder is walked once, so a symlink loop ends. Window events
 // are pumped per folder and sub-folder. Failures outside a listing are shown
 // by the folder walk's error report.
-void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs);
+//
+// onFile, when given, sees every other entry (files, pipes, ...) of each
+// folder that is listed, with that folder's text, in listing order, so a
+// caller can take the files from the same pass over the folder.
+using FolderEntryVisitor = std::function<void(const QString& folder, const QFileInfo& entry)>;
+void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                           const FolderEntryVisitor& onFile = {});
 
 } // namespace tessaloop

@@ -1,3 +1,4 @@
+#include "common/Paths.h"
 #include "filelist/FileAdder.h"
 #include "filelist/FileList.h"
 
@@ -19,6 +20,7 @@ private slots:
     void dialogAppendsChosenFiles();
     void folderScanAddsTreeInWalkOrder();
     void folderScanSkipsUnreadableFolder();
+    void longFolderPathIsListedButNotWalked();
     void folderScanAnswers_data();
     void folderScanAnswers();
     void cancelAddsNothing_data();
@@ -127,6 +129,18 @@ void TestFileAdder::folderScanSkipsUnreadableFolder()
         QSKIP("running with rights that ignore folder permissions");
     scan(QStringLiteral("mp3"), r);
     QCOMPARE(m_list.texts(), QStringList{open});
+}
+
+void TestFileAdder::longFolderPathIsListedButNotWalked()
+{
+    QString relative;
+    while (m_tree->path().size() + relative.size() < 270)
+        relative += QStringLiteral("abcdefghijklmnopqrstuvwxyz/");
+    const QString longFolder = makeFolder(m_tree->path(), relative);
+    const QString own = makeFile(longFolder, QStringLiteral("own.mp3"));
+    makeFile(makeFolder(longFolder, QStringLiteral("below")), QStringLiteral("below.mp3"));
+    scan(QStringLiteral("mp3"), longFolder);
+    QCOMPARE(m_list.texts(), QStringList{CollapseBackslashes(own)});
 }
 
 void TestFileAdder::folderScanAnswers_data()

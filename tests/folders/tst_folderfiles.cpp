@@ -52,6 +52,8 @@ void TestFolderFiles::matchesPattern_data()
                        QStringLiteral("ab.mp3x"), QStringLiteral("c.txt"), QStringLiteral("noext")};
     QTest::newRow("? is one character")
         << QStringLiteral("?.mp3") << QStringList{QStringLiteral("B.MP3"), QStringLiteral("a.mp3")};
+    QTest::newRow("wildcards inside the name")
+        << QStringLiteral("?b*.MP3*") << QStringList{QStringLiteral("ab.mp3x")};
     QTest::newRow("upper-case pattern") << QStringLiteral("*.TXT") << QStringList{QStringLiteral("c.txt")};
     QTest::newRow("nothing matches") << QStringLiteral("*.wav") << QStringList();
 }

@@ -1,0 +1,39 @@
+#include "folders/FileNamePattern.h"
+
+namespace tessaloop {
+
+namespace {
+
+bool hasWildcard(QStringView text)
+{
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'))
+        || text.contains(QLatin1Char('['));
+}
+
+} // namespace
+
+FileNamePattern::FileNamePattern(const QString& wildcard)
+{
+    if (wildcard == QLatin1String("*") || wildcard == QLatin1String("*.*")) {
+        m_kind = Kind::Everything;
+    } else if (wildcard.startsWith(QLatin1Char('*')) && !hasWildcard(QStringView(wildcard).mid(1))) {
+        m_kind = Kind::Suffix;
+        m_suffix = wildcard.mid(1);
+    } else {
+        m_kind = Kind::Wildcard;
+        m_expression = QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive);
+        m_expression.optimize();
+    }
+}
+
+bool FileNamePattern::matches(const QString& name) const
+{
+    switch (m_kind) {
+    case Kind::Everything: return true;
+    case Kind::Suffix: return name.endsWith(m_suffix, Qt::CaseInsensitive);
+    case Kind::Wildcard: return m_expression.match(name).hasMatch();
+    }
+    return false;
+}
+
+} // namespace tessaloop
