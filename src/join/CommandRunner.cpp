@@ -54,6 +54,7 @@ RunResult CommandRunner::runAndWait(const QString& program, const QStringList& a
     RunResult result;
     if (cancelled()) {
         result.crashed = true;
+        result.interrupted = true;
         return result;
     }
     QProcess process;
@@ -66,22 +67,23 @@ RunResult CommandRunner::runAndWait(const QString& program, const QStringList& a
     result.started = true;
     m_process = &process;
 
+    // The end of the process cuts the current poll's sleep short, so that
+    // it is noticed at once; the poll is still completed.
+    QObject::connect(&process, &QProcess::finished, [this] { m_wait.wake(); });
     int waitTicks = 0;
-    bool ended = false;
-    bool cutShort = false;
-    while (!ended) {
-        ended = process.state() == QProcess::NotRunning;
+    for (;;) {
         pumpEvents();
-        if (!m_wait.wait(pollInterval) && process.state() != QProcess::NotRunning) {
+        if (process.state() != QProcess::NotRunning && !m_wait.wait(pollInterval)
+            && process.state() != QProcess::NotRunning) {
             // Cancelled, or the application is quitting: the tool must not
-            // outlive the wait.
-            // A killed process ends at once; reaping it here means no tool
-            // is left running when the caller goes on.
+            // outlive the wait. A killed process ends at once; reaping it
+            // here means no tool is left running when the caller goes on.
             process.kill();
             process.waitForFinished(1000);
-            cutShort = true;
+            result.interrupted = true;
             break;
         }
+        const bool ended = process.state() == QProcess::NotRunning;
         if (bar) {
             pumpEvents();
             ++waitTicks;
@@ -90,13 +92,15 @@ RunResult CommandRunner::runAndWait(const QString& program, const QStringList& a
             pumpEvents();
         }
         pumpEvents();
+        if (ended)
+            break;
     }
     m_process = nullptr;
 
     if (bar)
         bar->setText(progressText.isEmpty() ? ProgressDisplay::restingText() : progressText);
     result.exitCode = process.exitCode();
-    result.crashed = process.exitStatus() == QProcess::CrashExit || cutShort;
+    result.crashed = process.exitStatus() == QProcess::CrashExit || result.interrupted;
     result.output = QString::fromLocal8Bit(process.readAllStandardOutput());
     result.errorOutput = QString::fromLocal8Bit(process.readAllStandardError());
     return result;

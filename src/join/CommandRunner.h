@@ -17,6 +17,9 @@ struct RunResult {
     // number plus startFailureBase (a negative number).
     int exitCode = 0;
     bool crashed = false;     // killed, crashed or cancelled
+    // The wait was cut short (cancelled, or the application quit) and the
+    // program was killed.
+    bool interrupted = false;
     QString output;           // standard output
     QString errorOutput;      // error output, the probe's report
 

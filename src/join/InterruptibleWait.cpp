@@ -28,6 +28,11 @@ bool InterruptibleWait::wait(std::chrono::milliseconds duration)
 void InterruptibleWait::interrupt()
 {
     m_interrupted = true;
+    wake();
+}
+
+void InterruptibleWait::wake()
+{
     if (m_loop)
         m_loop->quit();
 }

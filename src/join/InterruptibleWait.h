@@ -16,6 +16,8 @@ public:
 
     // Ends the current wait and makes every later wait return false at once.
     void interrupt();
+    // Ends the current wait only (it returns false).
+    void wake();
     bool interrupted() const { return m_interrupted; }
 
 private:

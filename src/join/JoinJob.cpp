@@ -51,9 +51,16 @@ private:
     std::vector<Step> walkSteps();
     std::vector<Step> outcomeSteps();
     void runJoin();
+    // A wait cut short by anything but a cancel means the application is
+    // quitting: the join ends as if cancelled.
+    void endIfCutShort(bool waitCompleted)
+    {
+        if (!waitCompleted && !m_cancelled)
+            cancel();
+    }
     BitrateProbe probe()
     {
-        return BitrateProbe(m_job.m_dialogs, m_runner, m_staging.programPath(toolSet().back().fileName),
+        return BitrateProbe(m_job.m_dialogs, m_runner, m_staging.ffmpegProgram(),
                             bar(), controls().fileCount());
     }
     void message(const char* text, UserDialogs::Icon icon = UserDialogs::Icon::None)
@@ -110,7 +117,7 @@ std::vector<Step> JoinJob::Run::walkSteps()
 {
     const QString joinedName = QStringLiteral("Joined.mp3");
     return {
-        step(144, [this] { m_soxProgram = m_staging.programPath(toolSet().front().fileName); }),
+        step(144, [this] { m_soxProgram = m_staging.soxProgram(); }),
         step(146, [this] {
             m_count = controls().fileCount();
             m_position = 1;
@@ -136,7 +143,7 @@ std::vector<Step> JoinJob::Run::walkSteps()
         step(170, [this] { bar().setText(QStringLiteral("Processing: ") + FileNameOf(m_currentEntry)); }),
         step(172, [] { QCoreApplication::processEvents(); }),
         step(174, [this] { m_inputs << m_currentEntry; }),
-        step(176, [this] { m_pause.wait(m_job.m_entryPause); }),
+        step(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); }),
         step(178, [this] { return ++m_position <= m_count ? Flow::goTo(148) : Flow::next(); }),
         step(180, [this] { m_output = std::make_unique<OutputFile>(m_outputPath); }),
         step(182, [this] { runJoin(); }),
@@ -167,6 +174,7 @@ void JoinJob::Run::runJoin()
     const RunResult result = m_runner.runAndWait(
         m_soxProgram, joinArguments(*files, m_bitrateText, m_output->temporaryPath()), &bar(),
         bar().text(), int(std::nearbyint(bar().value())), m_count);
+    endIfCutShort(!result.interrupted);
     // Success is sox's own: exit code 0 and a file written in this run.
     m_joined = result.succeeded() && !m_cancelled && m_output->commit();
     m_output->discard();

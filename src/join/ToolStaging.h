@@ -41,6 +41,8 @@ public:
 
     // The program to run for a program row; empty when it was not found.
     QString programPath(const QString& fileName) const;
+    QString soxProgram() const { return programPath(toolSet().front().fileName); }
+    QString ffmpegProgram() const { return programPath(toolSet().back().fileName); }
     // The private folder, created at the first load; empty when it could
     // not be made (then writing a bundled tool fails its step).
     QString privateFolder() const;

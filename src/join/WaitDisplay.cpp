@@ -1,5 +1,6 @@
 #include "join/WaitDisplay.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tessaloop {
@@ -19,7 +20,7 @@ int roundHalfEven(double value)
 
 BarCreep BarCreep::forProgress(int progressValue, int progressCount)
 {
-    const double share = 100.0 / progressCount;
+    const double share = 100.0 / std::max(1, progressCount);
     BarCreep creep;
     creep.step = roundHalfEven(share / 10.0);
     creep.target = roundHalfEven(share + progressValue - creep.step);

@@ -52,6 +52,7 @@ private slots:
     void threeInputsJoinInListOrder();
     void sameBitRateTakesFirstFileAndItsFolder();
     void mixedFormatsKeepEveryInput();
+    void olderResultCanBeAnInput();
     void hostileNamesJoinAndRunNothing();
     void failedJoinKeepsOlderResult_data();
     void failedJoinKeepsOlderResult();
@@ -214,6 +215,20 @@ void TestJoinJob::mixedFormatsKeepEveryInput()
     QVERIFY2(qAbs(info.seconds - 2.4) <= 0.15, qPrintable(QString::number(info.seconds)));
     QVERIFY(qAbs(roughFrequency(joined, 0.1, 0.4) - 440) < 10);
     QVERIFY(qAbs(roughFrequency(joined, 0.8, 0.4) - 660) < 10);
+    verifyPutBack();
+}
+
+void TestJoinJob::olderResultCanBeAnInput()
+{
+    const QString older = tone(QStringLiteral("Joined.mp3"), {.seconds = 0.5, .frequency = 440});
+    m_controls.files = {older, tone(QStringLiteral("b.mp3"), {.seconds = 0.7, .frequency = 880})};
+    m_controls.outputFolder = inputFolder();
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
+    QVERIFY2(qAbs(readAudioInfo(older).seconds - 1.2) <= 0.1, qPrintable(QString::number(readAudioInfo(older).seconds)));
+    QVERIFY(qAbs(roughFrequency(older, 0.1, 0.3) - 440) < 10);
+    QCOMPARE(entriesOf(inputFolder()), (QStringList{QStringLiteral("Joined.mp3"), QStringLiteral("b.mp3")}));
     verifyPutBack();
 }
 

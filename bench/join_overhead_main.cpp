@@ -1,0 +1,161 @@
+// Run by hand: build/bench/join_overhead [rounds]
+// Prints the time of each join and the median ratio engine / plain sox.
+#include "common/UserDialogs.h"
+#include "join/JoinControls.h"
+#include "join/JoinJob.h"
+#include "join/ProgressDisplay.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using namespace tessaloop;
+
+namespace {
+
+constexpr int inputCount = 10;
+constexpr int inputSeconds = 180;
+
+class SilentProgress : public ProgressDisplay {
+public:
+    double value() const override { return m_value; }
+    void setValue(double value) override { m_value = value; }
+    QString text() const override { return m_text; }
+    void setText(const QString& text) override { m_text = text; }
+
+private:
+    double m_value = 0;
+    QString m_text = restingText();
+};
+
+class BenchControls : public JoinControls {
+public:
+    int fileCount() const override { return int(files.size()); }
+    QString fileAt(int position) const override { return files.at(position - 1); }
+    QString outputFolderText() const override { return outputFolder; }
+    bool saveToFolderSelected() const override { return true; }
+    bool saveBesideFirstFile() const override { return false; }
+    int bitrateChoicePosition() const override { return 5; }
+    QString bitrateChoiceText() const override { return QStringLiteral("128 kbps"); }
+    ProgressDisplay& progress() override { return bar; }
+    void setBusy(bool) override {}
+
+    QStringList files;
+    QString outputFolder;
+    SilentProgress bar;
+};
+
+class RecordingDialogs : public UserDialogs {
+public:
+    void showMessage(const QString& text, Icon, const QString&) override { last = text; }
+    bool askYesNo(const QString&) override { return false; }
+    std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
+    QStringList chooseFiles(const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void showFolder(const QString&) override {}
+    void openWebPage(const QUrl&) override {}
+
+    QString last;
+};
+
+bool runSox(const QStringList& arguments)
+{
+    QProcess sox;
+    sox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sox.start(QStringLiteral("sox"), arguments);
+    return sox.waitForFinished(-1) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
+}
+
+QStringList makeInputs(const QDir& folder)
+{
+    QStringList files;
+    for (int i = 1; i <= inputCount; ++i) {
+        const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
+        if (!runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
+                     QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-C"),
+                     QStringLiteral("128"), file, QStringLiteral("synth"),
+                     QString::number(inputSeconds), QStringLiteral("sine"),
+                     QString::number(200 + 50 * i)}))
+            return {};
+        files << file;
+    }
+    return files;
+}
+
+double engineSeconds(const QStringList& files, const QString& outputFolder)
+{
+    BenchControls controls;
+    controls.files = files;
+    controls.outputFolder = outputFolder;
+    RecordingDialogs dialogs;
+    JoinJob job(controls, dialogs, QCoreApplication::applicationDirPath());
+    job.setEntryPause(std::chrono::milliseconds(0));
+    QElapsedTimer clock;
+    clock.start();
+    job.start();
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (dialogs.last != QLatin1String("Done."))
+        std::fprintf(stderr, "engine join said: %s\n", qPrintable(dialogs.last));
+    return seconds;
+}
+
+double rawSeconds(const QStringList& files, const QString& outputFolder)
+{
+    QStringList arguments{QStringLiteral("--combine"), QStringLiteral("sequence")};
+    arguments << files << QStringLiteral("-c") << QStringLiteral("2") << QStringLiteral("-r")
+              << QStringLiteral("48000") << QStringLiteral("-C") << QStringLiteral("128")
+              << QDir(outputFolder).filePath(QStringLiteral("Raw.mp3"));
+    QElapsedTimer clock;
+    clock.start();
+    if (!runSox(arguments))
+        std::fprintf(stderr, "plain sox failed\n");
+    return clock.nsecsElapsed() / 1e9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    QTemporaryDir folder;
+    std::printf("making %d inputs of %d s...\n", inputCount, inputSeconds);
+    std::fflush(stdout);
+    const QStringList files = makeInputs(QDir(folder.path()));
+    if (files.isEmpty()) {
+        std::fprintf(stderr, "cannot make the inputs with sox\n");
+        return 1;
+    }
+    std::vector<double> ratios;
+    for (int round = 1; round <= rounds; ++round) {
+        // Alternate which goes first, so that caches favour neither.
+        double engine = 0;
+        double raw = 0;
+        if (round % 2) {
+            engine = engineSeconds(files, folder.path());
+            raw = rawSeconds(files, folder.path());
+        } else {
+            raw = rawSeconds(files, folder.path());
+            engine = engineSeconds(files, folder.path());
+        }
+        ratios.push_back(engine / raw);
+        std::printf("round %d: engine %.3f s, sox %.3f s, ratio %.4f\n", round, engine, raw, engine / raw);
+        std::fflush(stdout);
+    }
+    std::printf("median ratio engine/sox: %.4f (target at most 1.03)\n", median(ratios));
+    return 0;
+}
