@@ -2,13 +2,13 @@
 
 #include "app/ButtonPictures.h"
 #include "app/PictureButton.h"
+#include "app/PlainTextProgressBar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QRadioButton>
 #include <QTreeView>
 
@@ -151,7 +151,7 @@ Form1Controls buildForm1Controls(QWidget& window)
 
     c.PushButton2 = pushButton(window, "PushButton2", QStringLiteral("Start Joining"),
                                fromTwips(120, 6520, 7800, 405));
-    c.ProgressBar1 = place(new QProgressBar(&window), "ProgressBar1", fromTwips(120, 7040, 7800, 405));
+    c.ProgressBar1 = place(new PlainTextProgressBar(&window), "ProgressBar1", fromTwips(120, 7040, 7800, 405));
     c.ProgressBar1->setRange(0, 100);
     c.ProgressBar1->setValue(0);
     c.ProgressBar1->setTextVisible(true);

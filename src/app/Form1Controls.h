@@ -6,13 +6,14 @@ class QButtonGroup;
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTreeView;
 class QWidget;
 
 namespace tessaloop {
+
+class PlainTextProgressBar;
 
 // The controls of the main window, by their names.
 struct Form1Controls {
@@ -33,7 +34,7 @@ struct Form1Controls {
     QRadioButton* Option2 = nullptr;     // "Save results in folder of original file"
     QButtonGroup* SaveOptions = nullptr; // Option1 and Option2, exclusive
     QLineEdit* Text1 = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;
+    PlainTextProgressBar* ProgressBar1 = nullptr;
 
     QList<QPushButton*> pushButtons() const;
     QList<QGroupBox*> frames() const;

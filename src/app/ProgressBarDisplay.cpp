@@ -1,12 +1,12 @@
 #include "app/ProgressBarDisplay.h"
 
-#include <QProgressBar>
+#include "app/PlainTextProgressBar.h"
 
 #include <cmath>
 
 namespace tessaloop {
 
-ProgressBarDisplay::ProgressBarDisplay(QProgressBar& bar) : m_bar(bar)
+ProgressBarDisplay::ProgressBarDisplay(PlainTextProgressBar& bar) : m_bar(bar)
 {
     setText(restingText());
 }
@@ -18,13 +18,14 @@ void ProgressBarDisplay::setValue(double value)
     m_bar.setValue(int(shown));
 }
 
+QString ProgressBarDisplay::text() const
+{
+    return m_bar.text();
+}
+
 void ProgressBarDisplay::setText(const QString& text)
 {
-    m_text = text;
-    // The bar's format expands "%p", "%v" and "%m"; a file name is shown as it is.
-    QString format = text;
-    format.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    m_bar.setFormat(format);
+    m_bar.setText(text);
 }
 
 } // namespace tessaloop

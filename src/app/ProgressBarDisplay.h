@@ -2,26 +2,25 @@
 
 #include "join/ProgressDisplay.h"
 
-class QProgressBar;
-
 namespace tessaloop {
+
+class PlainTextProgressBar;
 
 // ProgressBar1 as the join sees it. The bar takes whole numbers from 0 to
 // 100; the fraction asked for is kept so that a join reading the value back
 // gets what it set.
 class ProgressBarDisplay : public ProgressDisplay {
 public:
-    explicit ProgressBarDisplay(QProgressBar& bar);
+    explicit ProgressBarDisplay(PlainTextProgressBar& bar);
 
     double value() const override { return m_value; }
     void setValue(double value) override;
-    QString text() const override { return m_text; }
+    QString text() const override;
     void setText(const QString& text) override;
 
 private:
-    QProgressBar& m_bar;
+    PlainTextProgressBar& m_bar;
     double m_value = 0;
-    QString m_text;
 };
 
 } // namespace tessaloop

@@ -1,0 +1,290 @@
+#include "app/Form1.h"
+#include "app/FormLoad.h"
+#include "app/PictureButton.h"
+
+#include "AudioFixtures.h"
+#include "WindowFixture.h"
+
+#include <QComboBox>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsStandWhereTheLayoutSays_data();
+    void controlsStandWhereTheLayoutSays();
+    void captionsFitTheirControls();
+    void windowIsFixedWithMinimiseOnly();
+    void listViewShowsTheFileList();
+    void saveOptionClicksAreStored();
+    void bitrateChoiceIsStored();
+    void outputFolderIsStoredPerKeystrokeAndRestoredEmpty();
+    void joinControlsReadTheWindow();
+    void startJoiningRunsTheJoin();
+    void startJoiningWithAnEmptyList();
+};
+
+void TestForm1::controlsStandWhereTheLayoutSays_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("container");
+    QTest::addColumn<QRect>("twips");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("points");
+
+    auto row = [](const char* name, const char* className, const char* container, QRect twips,
+                  const char* text, double points) {
+        QTest::newRow(name) << QString::fromLatin1(name) << QString::fromLatin1(className)
+                            << QString::fromLatin1(container) << twips << QString::fromUtf8(text)
+                            << points;
+    };
+    row("ListView1", "QTreeView", "Form1", {120, 120, 6840, 2535}, "", 9);
+    row("PushButton3", "tessaloop::PictureButton", "Form1", {7080, 120, 840, 1200}, "Move Up", 11.25);
+    row("PushButton5", "tessaloop::PictureButton", "Form1", {7080, 1440, 840, 1200}, "Move Down", 11.25);
+    row("PushButton1", "QPushButton", "Form1", {120, 2750, 3840, 405}, "Add MP3 File(s)", 11.25);
+    row("PushButton4", "QPushButton", "Form1", {4080, 2750, 3840, 405}, "Add All MP3 File(s) In Folder", 11.25);
+    row("PushButton10", "QPushButton", "Form1", {120, 3260, 3840, 405}, "Clear List", 11.25);
+    row("PushButton11", "QPushButton", "Form1", {4080, 3260, 3840, 405}, "Load Sample/Example Files", 11.25);
+    row("Frame2", "QGroupBox", "Form1", {120, 3720, 7800, 800}, "Kilobits Per Second Option", 9);
+    row("Combo1", "QComboBox", "Frame2", {240, 300, 7320, 345}, "", 9);
+    row("Frame3", "QGroupBox", "Form1", {120, 4590, 7800, 1815}, "Save Option", 9);
+    row("Option1", "QRadioButton", "Frame3", {240, 300, 3615, 255}, "Save results to this folder:", 9);
+    row("Frame1", "QGroupBox", "Frame3", {480, 510, 6840, 810}, "", 9);
+    row("Text1", "QLineEdit", "Frame1", {240, 300, 5670, 345}, "", 9);
+    row("PushButton12", "QPushButton", "Frame1", {6000, 300, 600, 345}, "...", 11.25);
+    row("Option2", "QRadioButton", "Frame3", {240, 1410, 3615, 255}, "Save results in folder of original file", 9);
+    row("PushButton2", "QPushButton", "Form1", {120, 6520, 7800, 405}, "Start Joining", 11.25);
+    row("ProgressBar1", "tessaloop::PlainTextProgressBar", "Form1", {120, 7040, 7800, 405}, "Progress Bar", 9);
+}
+
+void TestForm1::controlsStandWhereTheLayoutSays()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, container);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    QFETCH(double, points);
+
+    WindowFixture fixture;
+    fixture.start();
+    auto* control = fixture.form->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(QString::fromLatin1(control->metaObject()->className()), className);
+    const QWidget* parent = control->parentWidget();
+    QCOMPARE(parent == fixture.form.get() ? QStringLiteral("Form1") : parent->objectName(), container);
+    const QRect pixels(qRound(twips.x() / 15.0), qRound(twips.y() / 15.0),
+                       qRound(twips.width() / 15.0), qRound(twips.height() / 15.0));
+    QCOMPARE(control->geometry(), pixels);
+
+    QString shown;
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        shown = button->text();
+    else if (auto* box = qobject_cast<QGroupBox*>(control))
+        shown = box->title();
+    else if (auto* bar = qobject_cast<QProgressBar*>(control))
+        shown = bar->text();
+    else if (auto* edit = qobject_cast<QLineEdit*>(control))
+        shown = edit->text().isEmpty() ? QString() : QStringLiteral("(restored)");
+    QCOMPARE(shown, name == QStringLiteral("Text1") ? QStringLiteral("(restored)") : text);
+
+    // "Arial" must come out as a real bold face of that size.
+    const QFontInfo font(control->font());
+    QVERIFY2(font.bold(), qPrintable(font.family()));
+    QCOMPARE(font.pointSizeF(), points);
+    QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
+}
+
+void TestForm1::captionsFitTheirControls()
+{
+    WindowFixture fixture;
+    fixture.start();
+    for (QPushButton* button : fixture.form->controls().pushButtons()) {
+        const int needed = qobject_cast<PictureButton*>(button)
+            ? button->fontMetrics().boundingRect(button->rect(), Qt::TextWordWrap, button->text()).width()
+            : button->fontMetrics().horizontalAdvance(button->text());
+        QVERIFY2(needed + 4 <= button->width(), qPrintable(button->objectName()));
+    }
+    for (auto* option : {fixture.control<QRadioButton>("Option1"), fixture.control<QRadioButton>("Option2")})
+        QVERIFY2(option->sizeHint().width() <= option->width(), qPrintable(option->objectName()));
+    auto* combo = fixture.control<QComboBox>("Combo1");
+    QVERIFY(combo->fontMetrics().horizontalAdvance(combo->itemText(0)) < combo->width() - 30);
+}
+
+void TestForm1::windowIsFixedWithMinimiseOnly()
+{
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    QCOMPARE(form.minimumSize(), QSize(536, 504));
+    QCOMPARE(form.maximumSize(), QSize(536, 504));
+    QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
+    QVERIFY(!(form.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(form.windowFlags() & Qt::WindowCloseButtonHint);
+    QCOMPARE(form.palette().color(QPalette::Window), QColor(Qt::white));
+    form.showCentred();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    const QPoint middle = form.screen()->availableGeometry().center();
+    // The frame's width is unknown until the window is shown.
+    QVERIFY(qAbs(form.frameGeometry().center().x() - middle.x()) <= 8);
+    QVERIFY(qAbs(form.frameGeometry().center().y() - middle.y()) <= 8);
+}
+
+void TestForm1::listViewShowsTheFileList()
+{
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    QTreeView& view = form.listView();
+    QCOMPARE(view.model(), &form.fileList());
+    QCOMPARE(view.selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(view.editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(!view.rootIsDecorated());
+    QCOMPARE(view.textElideMode(), Qt::ElideNone);
+    QCOMPARE(view.toolTip(),
+             QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
+                            "right and out of window to reveal full names."));
+    form.fileList().append(QStringLiteral("/music/a.mp3"));
+    QCOMPARE(view.model()->index(0, 0).data().toString(), QStringLiteral("/music/a.mp3"));
+}
+
+void TestForm1::saveOptionClicksAreStored()
+{
+    WindowFixture fixture;
+    fixture.start();
+    auto* option1 = fixture.control<QRadioButton>("Option1");
+    auto* option2 = fixture.control<QRadioButton>("Option2");
+    auto* frame1 = fixture.control<QGroupBox>("Frame1");
+
+    QTest::mouseClick(option2, Qt::LeftButton, {}, QPoint(6, option2->height() / 2));
+    QVERIFY(option2->isChecked() && !option1->isChecked());
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Option1")), QStringLiteral("False"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Option2")), QStringLiteral("True"));
+    QVERIFY(!frame1->isEnabled());
+    QVERIFY(!fixture.control<QLineEdit>("Text1")->isEnabled());
+    QVERIFY(!fixture.control<QPushButton>("PushButton12")->isEnabled());
+
+    option1->click();
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Option1")), QStringLiteral("True"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Option2")), QStringLiteral("False"));
+    QVERIFY(frame1->isEnabled());
+
+    // The next start restores the last click.
+    option2->click();
+    WindowFixture next;
+    next.settings.values = fixture.settings.values;
+    next.start();
+    QVERIFY(next.control<QRadioButton>("Option2")->isChecked());
+    QVERIFY(!next.control<QGroupBox>("Frame1")->isEnabled());
+}
+
+void TestForm1::bitrateChoiceIsStored()
+{
+    WindowFixture fixture;
+    fixture.start();
+    auto* combo = fixture.control<QComboBox>("Combo1");
+    QVERIFY(!combo->isEditable());
+    combo->setCurrentIndex(3);
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("kbps")), QStringLiteral("224 kbps"));
+    combo->setCurrentIndex(0);
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("kbps")),
+             QStringLiteral("Same bit rate as input file"));
+}
+
+void TestForm1::outputFolderIsStoredPerKeystrokeAndRestoredEmpty()
+{
+    WindowFixture fixture;
+    fixture.start();
+    auto* text1 = fixture.control<QLineEdit>("Text1");
+    text1->clear();
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Text1"), QStringLiteral("absent")), QString());
+    QTest::keyClick(text1, Qt::Key_Slash);
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Text1")), QStringLiteral("/"));
+    QTest::keyClicks(text1, QStringLiteral("tmp"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Text1")), QStringLiteral("/tmp"));
+    text1->clear();
+
+    WindowFixture next;
+    next.settings.values = fixture.settings.values;
+    next.start();
+    QCOMPARE(next.control<QLineEdit>("Text1")->text(), QString());
+}
+
+void TestForm1::joinControlsReadTheWindow()
+{
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    JoinControls& controls = form;
+    form.fileList().append(QStringLiteral("/a/1.mp3"));
+    form.fileList().append(QStringLiteral("/a/2.mp3"));
+    QCOMPARE(controls.fileCount(), 2);
+    QCOMPARE(controls.fileAt(2), QStringLiteral("/a/2.mp3"));
+    fixture.control<QLineEdit>("Text1")->setText(QStringLiteral("/out/"));
+    QCOMPARE(controls.outputFolderText(), QStringLiteral("/out/"));
+    fixture.control<QRadioButton>("Option2")->click();
+    QVERIFY(!controls.saveToFolderSelected());
+    QVERIFY(controls.saveBesideFirstFile());
+    fixture.control<QComboBox>("Combo1")->setCurrentIndex(4);
+    QCOMPARE(controls.bitrateChoicePosition(), 4);
+    QCOMPARE(controls.bitrateChoiceText(), QStringLiteral("192 kbps"));
+
+    controls.progress().setText(QStringLiteral("Processing: 100% done.mp3"));
+    QCOMPARE(fixture.control<QProgressBar>("ProgressBar1")->text(), QStringLiteral("Processing: 100% done.mp3"));
+    controls.setBusy(true);
+    QVERIFY(form.isBusy());
+    QCOMPARE(form.cursor().shape(), Qt::WaitCursor);
+    controls.setBusy(false);
+    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+}
+
+void TestForm1::startJoiningRunsTheJoin()
+{
+    QTemporaryDir work;
+    const QString first = work.filePath(QStringLiteral("one.mp3"));
+    const QString second = work.filePath(QStringLiteral("two.mp3"));
+    QVERIFY(makeTone(first, {0.4, 44100, 1, 96, 440}));
+    QVERIFY(makeTone(second, {0.4, 48000, 2, 128, 660}));
+    const QString outFolder = work.filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(outFolder));
+
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    form.joinJob().setEntryPause(std::chrono::milliseconds(20));
+    form.fileList().append(first);
+    form.fileList().append(second);
+    fixture.control<QLineEdit>("Text1")->setText(outFolder + QDir::separator());
+    fixture.control<QComboBox>("Combo1")->setCurrentIndex(bitrateItems().indexOf(QStringLiteral("64 kbps")));
+
+    QTest::mouseClick(fixture.control<QPushButton>("PushButton2"), Qt::LeftButton);
+
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(fixture.dialogs.messages.first().title, QString()); // the application's title
+    QVERIFY(!form.isBusy());
+    QVERIFY(!form.joinJob().isJoining());
+    const AudioInfo joined = readAudioInfo(QDir(outFolder).filePath(QStringLiteral("Joined.mp3")));
+    QCOMPARE(joined.channels, 2);
+    QCOMPARE(joined.sampleRate, 48000);
+    QCOMPARE(joined.kbps, 64);
+    QVERIFY(joined.seconds > 0.7);
+}
+
+void TestForm1::startJoiningWithAnEmptyList()
+{
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    fixture.control<QPushButton>("PushButton2")->click();
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
+    QVERIFY(!form.isBusy());
+}
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
