@@ -1,13 +1,31 @@
 #include "folders/FileNamePattern.h"
 
+#include <utility>
+
 namespace tessaloop {
 
 namespace {
 
 bool hasWildcard(QStringView text)
 {
-    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'))
-        || text.contains(QLatin1Char('['));
+    return text.contains(QLatin1Char('*')) || text.contains(QLatin1Char('?'));
+}
+
+// Only "*" and "?" are special; brackets and every other character stand
+// for themselves, as in the file dialogs' patterns.
+QString wildcardExpression(const QString& wildcard)
+{
+    QString expression = QStringLiteral("\\A");
+    QString literal;
+    for (const QChar c : wildcard) {
+        if (c != QLatin1Char('*') && c != QLatin1Char('?')) {
+            literal += c;
+            continue;
+        }
+        expression += QRegularExpression::escape(std::exchange(literal, {}));
+        expression += c == QLatin1Char('*') ? QStringLiteral(".*") : QStringLiteral(".");
+    }
+    return expression + QRegularExpression::escape(literal) + QStringLiteral("\\z");
 }
 
 } // namespace
@@ -21,7 +39,9 @@ FileNamePattern::FileNamePattern(const QString& wildcard)
         m_suffix = wildcard.mid(1);
     } else {
         m_kind = Kind::Wildcard;
-        m_expression = QRegularExpression::fromWildcard(wildcard, Qt::CaseInsensitive);
+        m_expression = QRegularExpression(wildcardExpression(wildcard),
+                                          QRegularExpression::CaseInsensitiveOption
+                                              | QRegularExpression::DotMatchesEverythingOption);
         m_expression.optimize();
     }
 }

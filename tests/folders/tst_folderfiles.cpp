@@ -32,7 +32,7 @@ void TestFolderFiles::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     const QString d = m_dir.path();
-    for (const char* name : {"a.mp3", "B.MP3", "c.txt", "noext", ".hidden.mp3", "ab.mp3x"})
+    for (const char* name : {"a.mp3", "B.MP3", "c.txt", "noext", ".hidden.mp3", "ab.mp3x", "[1] x.wav", "1 x.wav"})
         makeFile(d, QString::fromLatin1(name));
     makeFolder(d, QStringLiteral("folder.mp3"));
     makeFolder(d, QStringLiteral("empty"));
@@ -48,14 +48,17 @@ void TestFolderFiles::matchesPattern_data()
         << QStringList{QStringLiteral(".hidden.mp3"), QStringLiteral("B.MP3"), QStringLiteral("a.mp3")};
     QTest::newRow("*.* is every file, also without a dot")
         << QStringLiteral("*.*")
-        << QStringList{QStringLiteral(".hidden.mp3"), QStringLiteral("B.MP3"), QStringLiteral("a.mp3"),
-                       QStringLiteral("ab.mp3x"), QStringLiteral("c.txt"), QStringLiteral("noext")};
+        << QStringList{QStringLiteral(".hidden.mp3"), QStringLiteral("1 x.wav"), QStringLiteral("B.MP3"),
+                       QStringLiteral("[1] x.wav"), QStringLiteral("a.mp3"), QStringLiteral("ab.mp3x"),
+                       QStringLiteral("c.txt"), QStringLiteral("noext")};
     QTest::newRow("? is one character")
         << QStringLiteral("?.mp3") << QStringList{QStringLiteral("B.MP3"), QStringLiteral("a.mp3")};
     QTest::newRow("wildcards inside the name")
         << QStringLiteral("?b*.MP3*") << QStringList{QStringLiteral("ab.mp3x")};
+    QTest::newRow("brackets stand for themselves")
+        << QStringLiteral("[1]*.wav") << QStringList{QStringLiteral("[1] x.wav")};
     QTest::newRow("upper-case pattern") << QStringLiteral("*.TXT") << QStringList{QStringLiteral("c.txt")};
-    QTest::newRow("nothing matches") << QStringLiteral("*.wav") << QStringList();
+    QTest::newRow("nothing matches") << QStringLiteral("*.ogg") << QStringList();
 }
 
 void TestFolderFiles::matchesPattern()
