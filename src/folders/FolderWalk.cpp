@@ -16,6 +16,14 @@ namespace tessaloop {
 
 namespace {
 
+// The real path of a sub-folder that is no link, from its parent's. Real
+// paths are written with "/" on every system.
+QString realChild(const QString& realParent, const QString& name)
+{
+    return realParent.endsWith(QLatin1Char('/')) ? realParent + name
+                                                 : realParent + QLatin1Char('/') + name;
+}
+
 class FolderWalk {
 public:
     FolderWalk(QStringList& folders, const FolderEntryVisitor& onFile)
@@ -96,8 +104,7 @@ private:
             return;
         // Only a symbolic link can lead back to a folder already met; any
         // other sub-folder's real path follows from its parent's.
-        const QString subReal = entry.isSymLink() ? entry.canonicalFilePath()
-                                                  : real + (real.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + name;
+        const QString subReal = entry.isSymLink() ? entry.canonicalFilePath() : realChild(real, name);
         if (!haveMet(subReal))
             return;
         const QString subFolder = folder + name + QDir::separator();

@@ -16,6 +16,7 @@ private slots:
     void init();
     void walksLevelByLevel();
     void withoutRecursionAddsFirstLevelOnly();
+    void rootFolderGetsNoDoubledSeparator();
     void skipsUnsafeNames_data();
     void skipsUnsafeNames();
     void removesFolderThatIsGone();
@@ -70,6 +71,17 @@ void TestFolderWalk::withoutRecursionAddsFirstLevelOnly()
 {
     makeFolder(m_tree->path(), QStringLiteral("A/A1"));
     QCOMPARE(walk({root()}, false), (QStringList{root(), root() + QStringLiteral("A/")}));
+}
+
+void TestFolderWalk::rootFolderGetsNoDoubledSeparator()
+{
+    const QStringList folders = walk({QStringLiteral("/")}, false);
+    QVERIFY(folders.size() > 1);
+    QCOMPARE(folders.first(), QStringLiteral("/"));
+    for (const QString& folder : folders.mid(1)) {
+        QVERIFY2(folder.startsWith(QLatin1Char('/')) && folder.endsWith(QLatin1Char('/')), qPrintable(folder));
+        QVERIFY2(!folder.contains(QStringLiteral("//")), qPrintable(folder));
+    }
 }
 
 void TestFolderWalk::skipsUnsafeNames_data()
