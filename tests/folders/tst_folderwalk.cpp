@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tessaloop;
@@ -16,6 +17,7 @@ private slots:
     void init();
     void walksLevelByLevel();
     void withoutRecursionAddsFirstLevelOnly();
+    void keepsTheWindowAliveWhileWalking();
     void rootFolderGetsNoDoubledSeparator();
     void skipsUnsafeNames_data();
     void skipsUnsafeNames();
@@ -82,6 +84,19 @@ void TestFolderWalk::rootFolderGetsNoDoubledSeparator()
         QVERIFY2(folder.startsWith(QLatin1Char('/')) && folder.endsWith(QLatin1Char('/')), qPrintable(folder));
         QVERIFY2(!folder.contains(QStringLiteral("//")), qPrintable(folder));
     }
+}
+
+void TestFolderWalk::keepsTheWindowAliveWhileWalking()
+{
+    makeFolder(m_tree->path(), QStringLiteral("A/A1"));
+    makeFolder(m_tree->path(), QStringLiteral("B"));
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(0);
+    connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    walk({root()});
+    QVERIFY(ticks >= 4); // once per folder listed at the least
 }
 
 void TestFolderWalk::skipsUnsafeNames_data()
