@@ -31,6 +31,7 @@ private slots:
     void handPointerFile();
     void sampleListIsRecordedWhileSnapshotIsEmpty_data();
     void sampleListIsRecordedWhileSnapshotIsEmpty();
+    void windowIconComesFromTheProgramFolder();
     void homePageOpensOnlyOnSeven_data();
     void homePageOpensOnlyOnSeven();
 };
@@ -257,6 +258,17 @@ void TestFormLoad::sampleListIsRecordedWhileSnapshotIsEmpty()
     };
     fixture.start();
     QCOMPARE(called, calls);
+}
+
+void TestFormLoad::windowIconComesFromTheProgramFolder()
+{
+    WindowFixture fixture;
+    QFile drawn(QStringLiteral(TESSALOOP_PROGRAM_DIR "/tessaloop.png"));
+    QVERIFY(drawn.open(QIODevice::ReadOnly));
+    fixture.putProgramFile(QStringLiteral("tessaloop.png"), drawn.readAll());
+    Form1& form = fixture.start();
+    QVERIFY(!form.windowIcon().isNull());
+    QCOMPARE(form.windowIcon().pixmap(32).size(), QSize(32, 32));
 }
 
 void TestFormLoad::homePageOpensOnlyOnSeven_data()

@@ -1,0 +1,88 @@
+#include "app/QtDialogs.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <QtTest>
+
+using namespace tessaloop;
+
+class TestQtDialogs : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void lineEndsShowAsLineBreaks_data();
+    void lineEndsShowAsLineBreaks();
+    void messageBoxTitleAndText_data();
+    void messageBoxTitleAndText();
+};
+
+void TestQtDialogs::initTestCase()
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessaloop"));
+}
+
+void TestQtDialogs::lineEndsShowAsLineBreaks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("report") << "Overflow\r\nin X at line 100\r\rPlease email"
+                            << "Overflow\nin X at line 100\n\nPlease email";
+    QTest::newRow("plain") << "Done." << "Done.";
+    QTest::newRow("line feeds kept") << "a\nb" << "a\nb";
+}
+
+void TestQtDialogs::lineEndsShowAsLineBreaks()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(QtDialogs::displayText(text), shown);
+}
+
+void TestQtDialogs::messageBoxTitleAndText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("shownTitle");
+    QTest::addColumn<int>("icon");
+    QTest::newRow("application title") << "" << "Tessaloop" << int(QMessageBox::NoIcon);
+    QTest::newRow("own title, warning") << "Application Error" << "Application Error"
+                                        << int(QMessageBox::Warning);
+}
+
+void TestQtDialogs::messageBoxTitleAndText()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, shownTitle);
+    QFETCH(int, icon);
+
+    QWidget window;
+    window.show();
+    QtDialogs dialogs;
+    dialogs.setParentWindow(&window);
+
+    QString seenTitle;
+    QString seenText;
+    int seenIcon = -1;
+    bool modalToWindow = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seenTitle = box->windowTitle();
+        seenText = box->text();
+        seenIcon = box->icon();
+        modalToWindow = box->parentWidget() == &window && box->textFormat() == Qt::PlainText;
+        box->button(QMessageBox::Ok)->click();
+    });
+    dialogs.showMessage(QStringLiteral("<b>x</b>\r\ny"),
+                        icon == QMessageBox::Warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::None,
+                        title);
+    QCOMPARE(seenTitle, shownTitle);
+    QCOMPARE(seenText, QStringLiteral("<b>x</b>\ny"));
+    QCOMPARE(seenIcon, icon);
+    QVERIFY(modalToWindow);
+}
+
+QTEST_MAIN(TestQtDialogs)
+#include "tst_qtdialogs.moc"
