@@ -159,7 +159,10 @@ std::vector<Step> JoinJob::Run::outcomeSteps()
         step(202, [this] { return m_joined && PathExists(m_outputPath) ? Flow::next() : Flow::goTo(206); }),
         step(204, [this] { message("Done."); return Flow::goTo(212); }),
         step(206, [this] { message("Join fail.", UserDialogs::Icon::Warning); return Flow::goTo(212); }),
-        step(208, [this] { message("Folder does not exist. Please select another folder."); return Flow::goTo(212); }),
+        step(208, [this] {
+            message("Folder does not exist. Please select another folder.");
+            return Flow::goTo(212);
+        }),
         step(210, [this] { message("No files added."); }),
         step(212, [this] { m_job.m_joining = false; }),
     };
@@ -168,7 +171,8 @@ std::vector<Step> JoinJob::Run::outcomeSteps()
 void JoinJob::Run::runJoin()
 {
     // Inputs of differing formats are joined through converted copies.
-    const auto files = InputFormats(m_runner, m_soxProgram).uniformInputs(m_inputs, m_staging.privateFolder());
+    const auto files =
+        InputFormats(m_runner, m_soxProgram).uniformInputs(m_inputs, m_staging.privateFolder());
     if (!m_output || !files || m_cancelled)
         return;
     const RunResult result = m_runner.runAndWait(

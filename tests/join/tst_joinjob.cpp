@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <csignal>
+#include <signal.h>
 #include <memory>
 
 using namespace tessaloop;
@@ -226,7 +226,8 @@ void TestJoinJob::olderResultCanBeAnInput()
     join();
 
     QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
-    QVERIFY2(qAbs(readAudioInfo(older).seconds - 1.2) <= 0.1, qPrintable(QString::number(readAudioInfo(older).seconds)));
+    const double seconds = readAudioInfo(older).seconds;
+    QVERIFY2(qAbs(seconds - 1.2) <= 0.1, qPrintable(QString::number(seconds)));
     QVERIFY(qAbs(roughFrequency(older, 0.1, 0.3) - 440) < 10);
     QCOMPARE(entriesOf(inputFolder()), (QStringList{QStringLiteral("Joined.mp3"), QStringLiteral("b.mp3")}));
     verifyPutBack();
@@ -257,7 +258,8 @@ void TestJoinJob::hostileNamesJoinAndRunNothing()
     QDir::setCurrent(savedCurrent);
 
     QCOMPARE(m_dialogs.messageTexts(), QStringList{done});
-    const AudioInfo info = readAudioInfo(QDir(m_controls.outputFolder).filePath(QStringLiteral("Joined.mp3")));
+    const AudioInfo info =
+        readAudioInfo(QDir(m_controls.outputFolder).filePath(QStringLiteral("Joined.mp3")));
     const double expected = 0.3 * double(m_controls.files.size());
     QVERIFY2(qAbs(info.seconds - expected) <= 0.05 * m_controls.files.size(),
              qPrintable(QString::number(info.seconds)));

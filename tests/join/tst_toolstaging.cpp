@@ -25,7 +25,8 @@ private slots:
     void deleteFileQuietRemovesReadOnlyFile();
 
 private:
-    void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs, const std::function<void()>& whileStaged);
+    void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
+                        const std::function<void()>& whileStaged);
     QString tempPath() const { return m_root->filePath(QStringLiteral("tmp")); }
     QStringList tempEntries() const
     {
@@ -76,7 +77,8 @@ void TestToolStaging::systemToolsUsedWhereTheyLie()
     ToolStaging staging(QStringLiteral("/nonexistent/program/folder"));
     stageAndRemove(staging, dialogs, [&] {
         QVERIFY(dialogs.messages.isEmpty());
-        QCOMPARE(staging.programPath(QStringLiteral("sox")), QStandardPaths::findExecutable(QStringLiteral("sox")));
+        QCOMPARE(staging.programPath(QStringLiteral("sox")),
+                 QStandardPaths::findExecutable(QStringLiteral("sox")));
         QCOMPARE(staging.programPath(QStringLiteral("ffmpeg")),
                  QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
         const QFileInfo folder(staging.privateFolder());
