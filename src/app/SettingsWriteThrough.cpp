@@ -28,10 +28,13 @@ void writeUnreported(F&& write)
 
 void connectSettingsWriteThrough(const Form1Controls& controls, SettingsStore& settings)
 {
-    QObject::connect(controls.Combo1, &QComboBox::currentTextChanged, controls.Combo1,
-                     [&settings](const QString& text) {
-                         writeUnreported([&] { settings.write(QStringLiteral("kbps"), text); });
-                     });
+    // A change of the choice, by code or user, and a user's pick of the
+    // item already chosen both store it.
+    const auto storeBitrate = [combo = controls.Combo1, &settings] {
+        writeUnreported([&] { settings.write(QStringLiteral("kbps"), combo->currentText()); });
+    };
+    QObject::connect(controls.Combo1, &QComboBox::currentTextChanged, controls.Combo1, storeBitrate);
+    QObject::connect(controls.Combo1, &QComboBox::activated, controls.Combo1, storeBitrate);
 
     const auto saveOptionClicked = [option1 = controls.Option1, option2 = controls.Option2,
                                     frame1 = controls.Frame1, &settings](bool checked) {
@@ -43,8 +46,12 @@ void connectSettingsWriteThrough(const Form1Controls& controls, SettingsStore& s
         });
         frame1->setEnabled(option1->isChecked());
     };
-    QObject::connect(controls.Option1, &QRadioButton::toggled, controls.Option1, saveOptionClicked);
-    QObject::connect(controls.Option2, &QRadioButton::toggled, controls.Option2, saveOptionClicked);
+    // Selecting an option in code counts as a click; a user's click on the
+    // option already selected counts too.
+    for (QRadioButton* option : {controls.Option1, controls.Option2}) {
+        QObject::connect(option, &QRadioButton::toggled, option, saveOptionClicked);
+        QObject::connect(option, &QRadioButton::clicked, option, saveOptionClicked);
+    }
 
     QObject::connect(controls.Text1, &QLineEdit::textChanged, controls.Text1,
                      [&settings](const QString& text) {

@@ -24,6 +24,14 @@ fi
 
 settings="$XDG_CONFIG_HOME/Quorvella/Tessaloop.conf"
 fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
+# Waits up to five seconds for an exact line in the settings file.
+stored() {
+  for _ in $(seq 50); do
+    grep -qxF "$1" "$settings" 2>/dev/null && return 0
+    sleep 0.1
+  done
+  return 1
+}
 
 "$program" >"$E2E_WORK/program.log" 2>&1 &
 pid=$!
@@ -43,8 +51,8 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 click() { xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1; sleep 0.3; }
 
 # Start-up alone stores the bitrate and the output folder, not the options.
-grep -qx 'kbps=128 kbps' "$settings" || fail "start-up did not store kbps"
-grep -qx "Text1=$HOME/Desktop/" "$settings" || fail "start-up did not store Text1"
+stored 'kbps=128 kbps' || fail "start-up did not store kbps"
+stored "Text1=$HOME/Desktop/" || fail "start-up did not store Text1"
 grep -q '^Option' "$settings" && fail "start-up stored a save option"
 
 # Option2: Frame3 at (8,306), the option at (16,94) inside it, 17 px high.
@@ -54,14 +62,14 @@ click 260 279
 xdotool key Up Up Return
 sleep 0.3
 
+stored 'Option1=False' || fail "Option1 not stored as False"
+stored 'Option2=True' || fail "Option2 not stored as True"
+stored 'kbps=160 kbps' || fail "the picked bitrate was not stored"
+stored "Text1=$HOME/Desktop/" || fail "Text1 changed"
+
 if [ -n "$screenshot" ]; then
   import -window root "$screenshot"
 fi
-
-grep -qx 'Option1=False' "$settings" || fail "Option1 not stored as False"
-grep -qx 'Option2=True' "$settings" || fail "Option2 not stored as True"
-grep -qx 'kbps=160 kbps' "$settings" || fail "the picked bitrate was not stored"
-grep -qx "Text1=$HOME/Desktop/" "$settings" || fail "Text1 changed"
 
 kill "$pid"
 wait "$pid" 2>/dev/null || true

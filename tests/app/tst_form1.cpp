@@ -175,6 +175,9 @@ void TestForm1::saveOptionClicksAreStored()
 
     option1->click();
     QCOMPARE(fixture.settings.values.value(QStringLiteral("Option1")), QStringLiteral("True"));
+    // A click on the selected option stores again, over another copy's write.
+    fixture.settings.values.insert(QStringLiteral("Option2"), QStringLiteral("True"));
+    option1->click();
     QCOMPARE(fixture.settings.values.value(QStringLiteral("Option2")), QStringLiteral("False"));
     QVERIFY(frame1->isEnabled());
 
