@@ -1,0 +1,42 @@
+# Installs the program into a folder of its own together with the files it
+# reads from beside itself, puts a "tessaloop" command on the PATH and a menu
+# entry with its icon, and describes the Debian package that CPack builds.
+
+set(TESSALOOP_INSTALL_DIR lib/tessaloop)
+
+# Qt and every other library come from the system's own folders.
+set_target_properties(tessaloop PROPERTIES INSTALL_RPATH "")
+install(TARGETS tessaloop RUNTIME DESTINATION ${TESSALOOP_INSTALL_DIR})
+install(FILES
+  ${TESSALOOP_PROGRAM_DIR}/HAND-M.CUR
+  ${TESSALOOP_PROGRAM_DIR}/drag.ico
+  ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
+  DESTINATION ${TESSALOOP_INSTALL_DIR})
+install(DIRECTORY ${TESSALOOP_PROGRAM_DIR}/Samples DESTINATION ${TESSALOOP_INSTALL_DIR})
+# An optional skin, when the program folder of the build carries one.
+install(DIRECTORY ${TESSALOOP_PROGRAM_DIR}/x DESTINATION ${TESSALOOP_INSTALL_DIR} OPTIONAL)
+
+# The command on the PATH is a relative link, so the program still finds its
+# companions beside its real location.
+file(CREATE_LINK ../${TESSALOOP_INSTALL_DIR}/tessaloop ${CMAKE_BINARY_DIR}/tessaloop-command SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/tessaloop-command DESTINATION ${CMAKE_INSTALL_BINDIR}
+  RENAME tessaloop)
+
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.desktop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME tessaloop)
+set(CPACK_PACKAGE_VENDOR Quorvella)
+set(CPACK_PACKAGE_CONTACT "Tessaloop support <support@tessaloop.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Joins MP3 files into one MP3 file")
+set(CPACK_PACKAGE_INSTALL_DIRECTORY tessaloop)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION sound)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "sox, libsox-fmt-mp3, ffmpeg, fonts-liberation, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
+include(CPack)
