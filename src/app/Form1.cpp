@@ -34,7 +34,7 @@ Form1::Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolde
         m_hooks.drawOneToHundred = tessaloop::drawOneToHundred;
     m_controls.ListView1->setModel(&m_fileList);
     setUpPointerRules();
-    connectSettingsWriteThrough(m_controls, m_settings);
+    m_writeThrough = new SettingsWriteThrough(m_controls, m_settings, this);
     connect(m_controls.PushButton2, &QPushButton::clicked, this, [this] { m_join.start(); });
 }
 

@@ -13,6 +13,7 @@
 namespace tessaloop {
 
 class PointerRules;
+class SettingsWriteThrough;
 class SettingsStore;
 class UserDialogs;
 
@@ -43,6 +44,7 @@ public:
     QTreeView& listView() { return *m_controls.ListView1; }
     const Form1Controls& controls() const { return m_controls; }
     PointerRules& pointerRules() { return *m_pointers; }
+    SettingsWriteThrough& settingsWriteThrough() { return *m_writeThrough; }
     JoinJob& joinJob() { return m_join; }
     const QString& programFolder() const { return m_programFolder; }
 
@@ -74,6 +76,7 @@ private:
     Form1Controls m_controls;
     ProgressBarDisplay m_progress;
     PointerRules* m_pointers = nullptr;
+    SettingsWriteThrough* m_writeThrough = nullptr;
     JoinJob m_join;
     bool m_busy = false;
 };

@@ -3,6 +3,7 @@
 #include "app/CursorFile.h"
 #include "app/Form1.h"
 #include "app/PointerRules.h"
+#include "app/SettingsWriteThrough.h"
 #include "app/Skin.h"
 #include "app/StartupHelpers.h"
 #include "common/Paths.h"
@@ -69,7 +70,8 @@ std::vector<Step> FormLoad::steps()
         step(132, [&] { m_controls.ListView1->setHeaderHidden(false); }),
         step(134, [&] { m_controls.ListView1->header()->resizeSection(0, listColumnWidth); }),
         step(136, [&] {
-            m_controls.Text1->setText(m_settings.read(QStringLiteral("Text1"), DesktopFolderPath()));
+            const QString folder = m_settings.read(QStringLiteral("Text1"), DesktopFolderPath());
+            m_form.settingsWriteThrough().changeReportingFailedWrite([&] { m_controls.Text1->setText(folder); });
         }),
     };
     addBitrateItemSteps(all);
@@ -119,7 +121,8 @@ void FormLoad::selectStoredBitrate()
     const int position = m_controls.Combo1->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (position < 0)
         failStep(QStringLiteral("Invalid property value"));
-    m_controls.Combo1->setCurrentIndex(position);
+    m_form.settingsWriteThrough().changeReportingFailedWrite(
+        [&] { m_controls.Combo1->setCurrentIndex(position); });
 }
 
 void FormLoad::setOptionFromStore(QRadioButton& option, const QString& key, const QString& defaultValue)
@@ -128,7 +131,8 @@ void FormLoad::setOptionFromStore(QRadioButton& option, const QString& key, cons
     if (option.isChecked() == selected)
         return;
     if (selected) {
-        option.setChecked(true); // counts as a click: stores both options
+        // Counts as a click: stores both options.
+        m_form.settingsWriteThrough().changeReportingFailedWrite([&] { option.setChecked(true); });
         return;
     }
     // Clearing one option leaves the other as it is, so the group lets go.

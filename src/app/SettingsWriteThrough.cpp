@@ -11,52 +11,60 @@
 
 namespace tessaloop {
 
-namespace {
-
-// These handlers have no error report. A write that fails must not unwind
-// through Qt's signal delivery; the change in the window stays as made.
-template <typename F>
-void writeUnreported(F&& write)
-{
-    try {
-        write();
-    } catch (const StepFailure&) {
-    }
-}
-
-} // namespace
-
-void connectSettingsWriteThrough(const Form1Controls& controls, SettingsStore& settings)
+SettingsWriteThrough::SettingsWriteThrough(const Form1Controls& controls, SettingsStore& settings,
+                                           QObject* parent)
+    : QObject(parent), m_controls(controls), m_settings(settings)
 {
     // A change of the choice, by code or user, and a user's pick of the
     // item already chosen both store it.
-    const auto storeBitrate = [combo = controls.Combo1, &settings] {
-        writeUnreported([&] { settings.write(QStringLiteral("kbps"), combo->currentText()); });
-    };
-    QObject::connect(controls.Combo1, &QComboBox::currentTextChanged, controls.Combo1, storeBitrate);
-    QObject::connect(controls.Combo1, &QComboBox::activated, controls.Combo1, storeBitrate);
-
-    const auto saveOptionClicked = [option1 = controls.Option1, option2 = controls.Option2,
-                                    frame1 = controls.Frame1, &settings](bool checked) {
-        if (!checked)
-            return; // clearing an option is no click
-        writeUnreported([&] {
-            settings.write(QStringLiteral("Option1"), SettingsStore::truthText(option1->isChecked()));
-            settings.write(QStringLiteral("Option2"), SettingsStore::truthText(option2->isChecked()));
-        });
-        frame1->setEnabled(option1->isChecked());
-    };
+    connect(controls.Combo1, &QComboBox::currentTextChanged, this, &SettingsWriteThrough::storeBitrate);
+    connect(controls.Combo1, &QComboBox::activated, this, &SettingsWriteThrough::storeBitrate);
     // Selecting an option in code counts as a click; a user's click on the
     // option already selected counts too.
     for (QRadioButton* option : {controls.Option1, controls.Option2}) {
-        QObject::connect(option, &QRadioButton::toggled, option, saveOptionClicked);
-        QObject::connect(option, &QRadioButton::clicked, option, saveOptionClicked);
+        connect(option, &QRadioButton::toggled, this, &SettingsWriteThrough::saveOptionClicked);
+        connect(option, &QRadioButton::clicked, this, &SettingsWriteThrough::saveOptionClicked);
     }
+    connect(controls.Text1, &QLineEdit::textChanged, this, &SettingsWriteThrough::storeOutputFolder);
+}
 
-    QObject::connect(controls.Text1, &QLineEdit::textChanged, controls.Text1,
-                     [&settings](const QString& text) {
-                         writeUnreported([&] { settings.write(QStringLiteral("Text1"), text); });
-                     });
+template <typename F>
+void SettingsWriteThrough::keepFailure(F&& write)
+{
+    // A failure must not unwind through Qt's signal delivery.
+    m_failedWrite.reset();
+    try {
+        write();
+    } catch (const StepFailure& failure) {
+        m_failedWrite = failure.description();
+    }
+}
+
+void SettingsWriteThrough::rethrowFailedWrite()
+{
+    if (const std::optional<QString> failure = std::exchange(m_failedWrite, std::nullopt))
+        failStep(*failure);
+}
+
+void SettingsWriteThrough::storeBitrate()
+{
+    keepFailure([this] { m_settings.write(QStringLiteral("kbps"), m_controls.Combo1->currentText()); });
+}
+
+void SettingsWriteThrough::saveOptionClicked(bool selected)
+{
+    if (!selected)
+        return; // clearing an option is no click
+    keepFailure([this] {
+        m_settings.write(QStringLiteral("Option1"), SettingsStore::truthText(m_controls.Option1->isChecked()));
+        m_settings.write(QStringLiteral("Option2"), SettingsStore::truthText(m_controls.Option2->isChecked()));
+    });
+    m_controls.Frame1->setEnabled(m_controls.Option1->isChecked());
+}
+
+void SettingsWriteThrough::storeOutputFolder(const QString& text)
+{
+    keepFailure([this, &text] { m_settings.write(QStringLiteral("Text1"), text); });
 }
 
 } // namespace tessaloop

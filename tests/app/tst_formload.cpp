@@ -24,6 +24,8 @@ private slots:
     void storedChoicesAreRestored();
     void corruptStoredValuesAreReported_data();
     void corruptStoredValuesAreReported();
+    void failedWritesAreReportedByTheStepThatChanged_data();
+    void failedWritesAreReportedByTheStepThatChanged();
     void bothOptionsStoredFalseLeaveBothClear();
     void skin_data();
     void skin();
@@ -151,6 +153,59 @@ void TestFormLoad::corruptStoredValuesAreReported()
     QCOMPARE(fixture.control<QGroupBox>("Frame1")->isEnabled(), option1);
     QCOMPARE(fixture.settings.values.value(key), value); // not overwritten
     QCOMPARE(fixture.control<QComboBox>("Combo1")->count(), 19);
+}
+
+namespace {
+
+// A store that cannot write one key.
+struct FailingWrites : MemorySettings {
+    QString failingKey;
+    void write(const QString& key, const QString& value) override
+    {
+        if (key == failingKey)
+            failStep(QStringLiteral("Permission denied"));
+        MemorySettings::write(key, value);
+    }
+};
+
+} // namespace
+
+void TestFormLoad::failedWritesAreReportedByTheStepThatChanged_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("line");
+    QTest::newRow("Text1") << "Text1" << 136;
+    QTest::newRow("kbps") << "kbps" << 176;
+    QTest::newRow("Option1 when Option2 is restored") << "Option1" << 180;
+}
+
+void TestFormLoad::failedWritesAreReportedByTheStepThatChanged()
+{
+    QFETCH(QString, key);
+    QFETCH(int, line);
+
+    FailingWrites store;
+    store.failingKey = key;
+    store.values.insert(QStringLiteral("Option2"), QStringLiteral("True"));
+    store.values.insert(QStringLiteral("Option1"), QStringLiteral("False"));
+    WindowFixture fixture;
+    Form1 form(fixture.dialogs, store, fixture.programFolder.path(), fixture.hooks);
+    form.Form_Load();
+
+    QCOMPARE(fixture.reportedLines(), QList<int>{line});
+    QVERIFY(fixture.dialogs.messages.first().text.startsWith(QStringLiteral("Permission denied\r\n")));
+    // The window still shows what start-up set.
+    QCOMPARE(form.controls().Combo1->currentText(), QStringLiteral("128 kbps"));
+    QCOMPARE(form.controls().Text1->text(), desktopWithSeparator());
+    QVERIFY(form.controls().Option2->isChecked());
+    QVERIFY(!form.controls().Frame1->isEnabled());
+
+    // A user's change whose write fails stays as made, with no report.
+    form.controls().Option1->click();
+    form.controls().Text1->setText(QStringLiteral("/elsewhere/"));
+    form.controls().Combo1->setCurrentIndex(2);
+    QVERIFY(form.controls().Frame1->isEnabled());
+    QCOMPARE(fixture.dialogs.messages.size(), 1);
 }
 
 void TestFormLoad::bothOptionsStoredFalseLeaveBothClear()
