@@ -1,5 +1,7 @@
 // Run by hand: build/bench/join_overhead [rounds]
-// Prints the time of each join and the median ratio engine / plain sox.
+// Prints the time of each join and the median ratio engine / plain sox, in
+// wall-clock time (the figure that counts) and in processor time of this
+// program and its tools (which a busy machine disturbs less).
 #include "common/UserDialogs.h"
 #include "join/JoinControls.h"
 #include "join/JoinJob.h"
@@ -11,6 +13,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -65,6 +71,38 @@ public:
     QString last;
 };
 
+// Processor seconds used so far by this program and the tools it waited for.
+double processorSeconds()
+{
+#ifdef Q_OS_UNIX
+    auto seconds = [](int who) {
+        rusage usage{};
+        getrusage(who, &usage);
+        return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec
+            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    };
+    return seconds(RUSAGE_SELF) + seconds(RUSAGE_CHILDREN);
+#else
+    return 0;
+#endif
+}
+
+struct Timing {
+    double wall = 0;
+    double processor = 0;
+};
+
+// Times one join.
+template <typename Join>
+Timing timed(Join&& join)
+{
+    const double processorBefore = processorSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    join();
+    return {clock.nsecsElapsed() / 1e9, processorSeconds() - processorBefore};
+}
+
 bool runSox(const QStringList& arguments)
 {
     QProcess sox;
@@ -89,7 +127,7 @@ QStringList makeInputs(const QDir& folder)
     return files;
 }
 
-double engineSeconds(const QStringList& files, const QString& outputFolder)
+Timing engineJoin(const QStringList& files, const QString& outputFolder)
 {
     BenchControls controls;
     controls.files = files;
@@ -97,26 +135,22 @@ double engineSeconds(const QStringList& files, const QString& outputFolder)
     RecordingDialogs dialogs;
     JoinJob job(controls, dialogs, QCoreApplication::applicationDirPath());
     job.setEntryPause(std::chrono::milliseconds(0));
-    QElapsedTimer clock;
-    clock.start();
-    job.start();
-    const double seconds = clock.nsecsElapsed() / 1e9;
+    const Timing timing = timed([&job] { job.start(); });
     if (dialogs.last != QLatin1String("Done."))
         std::fprintf(stderr, "engine join said: %s\n", qPrintable(dialogs.last));
-    return seconds;
+    return timing;
 }
 
-double rawSeconds(const QStringList& files, const QString& outputFolder)
+Timing plainJoin(const QStringList& files, const QString& outputFolder)
 {
     QStringList arguments{QStringLiteral("--combine"), QStringLiteral("sequence")};
     arguments << files << QStringLiteral("-c") << QStringLiteral("2") << QStringLiteral("-r")
               << QStringLiteral("48000") << QStringLiteral("-C") << QStringLiteral("128")
               << QDir(outputFolder).filePath(QStringLiteral("Raw.mp3"));
-    QElapsedTimer clock;
-    clock.start();
-    if (!runSox(arguments))
-        std::fprintf(stderr, "plain sox failed\n");
-    return clock.nsecsElapsed() / 1e9;
+    return timed([&arguments] {
+        if (!runSox(arguments))
+            std::fprintf(stderr, "plain sox failed\n");
+    });
 }
 
 double median(std::vector<double> values)
@@ -140,22 +174,28 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "cannot make the inputs with sox\n");
         return 1;
     }
-    std::vector<double> ratios;
+    std::vector<double> wallRatios;
+    std::vector<double> processorRatios;
     for (int round = 1; round <= rounds; ++round) {
         // Alternate which goes first, so that caches favour neither.
-        double engine = 0;
-        double raw = 0;
+        Timing engine;
+        Timing plain;
         if (round % 2) {
-            engine = engineSeconds(files, folder.path());
-            raw = rawSeconds(files, folder.path());
+            engine = engineJoin(files, folder.path());
+            plain = plainJoin(files, folder.path());
         } else {
-            raw = rawSeconds(files, folder.path());
-            engine = engineSeconds(files, folder.path());
+            plain = plainJoin(files, folder.path());
+            engine = engineJoin(files, folder.path());
         }
-        ratios.push_back(engine / raw);
-        std::printf("round %d: engine %.3f s, sox %.3f s, ratio %.4f\n", round, engine, raw, engine / raw);
+        wallRatios.push_back(engine.wall / plain.wall);
+        processorRatios.push_back(engine.processor / plain.processor);
+        std::printf("round %d: engine %.3f s (processor %.3f s), sox %.3f s (processor %.3f s), "
+                    "ratio %.4f\n",
+                    round, engine.wall, engine.processor, plain.wall, plain.processor,
+                    wallRatios.back());
         std::fflush(stdout);
     }
-    std::printf("median ratio engine/sox: %.4f (target at most 1.03)\n", median(ratios));
+    std::printf("median ratio engine/sox: %.4f (target at most 1.03)\n", median(wallRatios));
+    std::printf("median ratio of processor time engine/sox: %.4f\n", median(processorRatios));
     return 0;
 }
