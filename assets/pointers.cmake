@@ -15,8 +15,7 @@ set(TESSALOOP_POINTER_FILES
   ${TESSALOOP_PROGRAM_DIR}/drag.ico)
 add_custom_command(
   OUTPUT ${TESSALOOP_POINTER_FILES}
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:tessaloop_pointergen> ${TESSALOOP_PROGRAM_DIR}
+  COMMAND tessaloop_pointergen ${TESSALOOP_PROGRAM_DIR}
   DEPENDS tessaloop_pointergen
   COMMENT "Drawing the icon and pointer files"
   VERBATIM)
