@@ -4,6 +4,7 @@
 #include "common/Steps.h"
 #include "common/UserDialogs.h"
 #include "join/BitrateProbe.h"
+#include "join/CommandLineLimit.h"
 #include "join/CommandRunner.h"
 #include "join/InputFormats.h"
 #include "join/InterruptibleWait.h"
@@ -23,7 +24,7 @@ namespace tessaloop {
 // One run of "Start Joining", from its re-entry test to its last step.
 class JoinJob::Run {
 public:
-    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder) {}
+    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner) {}
 
     void execute()
     {
@@ -51,6 +52,7 @@ private:
     std::vector<Step> walkSteps();
     std::vector<Step> outcomeSteps();
     void runJoin();
+    void requireFits(const QStringList& arguments) const;
     // A wait cut short by anything but a cancel means the application is
     // quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
@@ -71,8 +73,8 @@ private:
     ProgressDisplay& bar() { return m_job.m_controls.progress(); }
 
     JoinJob& m_job;
-    ToolStaging m_staging;
     CommandRunner m_runner;
+    ToolStaging m_staging;
     InterruptibleWait m_pause;
     bool m_owner = false;
     bool m_cancelled = false;
@@ -170,18 +172,30 @@ std::vector<Step> JoinJob::Run::outcomeSteps()
 
 void JoinJob::Run::runJoin()
 {
+    if (!m_output)
+        return;
+    // The format question lists every input too, and is no longer.
+    requireFits(joinArguments(m_inputs, m_bitrateText, m_output->temporaryPath()));
     // Inputs of differing formats are joined through converted copies.
     const auto files =
         InputFormats(m_runner, m_soxProgram).uniformInputs(m_inputs, m_staging.privateFolder());
-    if (!m_output || !files || m_cancelled)
+    if (!files || m_cancelled)
         return;
-    const RunResult result = m_runner.runAndWait(
-        m_soxProgram, joinArguments(*files, m_bitrateText, m_output->temporaryPath()), &bar(),
-        bar().text(), int(std::nearbyint(bar().value())), m_count);
+    const QStringList arguments = joinArguments(*files, m_bitrateText, m_output->temporaryPath());
+    requireFits(arguments);
+    const RunResult result = m_runner.runAndWait(m_soxProgram, arguments, &bar(), bar().text(),
+                                                 int(std::nearbyint(bar().value())), m_count);
     endIfCutShort(!result.interrupted);
     // Success is sox's own: exit code 0 and a file written in this run.
     m_joined = result.succeeded() && !m_cancelled && m_output->commit();
     m_output->discard();
+}
+
+// A start that the system refuses says nothing of why; this says it first.
+void JoinJob::Run::requireFits(const QStringList& arguments) const
+{
+    if (const QString tooLong = CommandLineLimit::check(m_soxProgram, arguments); !tooLong.isEmpty())
+        failStep(tooLong);
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)

@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "join/SoxFormats.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,10 @@ const std::vector<ToolRow>& toolSet()
     return rows;
 }
 
-ToolStaging::ToolStaging(QString programFolder) : m_programFolder(std::move(programFolder)) {}
+ToolStaging::ToolStaging(QString programFolder, CommandRunner& runner)
+    : m_programFolder(std::move(programFolder)), m_runner(runner)
+{
+}
 
 ToolStaging::~ToolStaging() = default;
 
@@ -111,7 +115,18 @@ void ToolStaging::load(const ToolRow& row)
     if (found.isEmpty())
         failStep(QStringLiteral("The program \"%1\" was not found. Please install the Debian packages %2.")
                      .arg(row.fileName, row.packages));
+    requireMp3Support(row, found);
     m_programs.emplace_back(row.fileName, found);
+}
+
+// A bundled sox carries its own MP3 libraries; the system's may lack them.
+void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
+{
+    if (&row != &toolSet().front() || SoxFormats::supportsMp3(m_runner, program))
+        return;
+    failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
+                            "the Debian package libsox-fmt-mp3.")
+                 .arg(row.fileName));
 }
 
 bool ToolStaging::needsWriting(const ToolRow& row) const

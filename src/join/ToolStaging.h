@@ -11,6 +11,8 @@ class QTemporaryDir;
 
 namespace tessaloop {
 
+class CommandRunner;
+
 // One row of the ToolSet: a program the join runs or a library a bundled
 // program loads.
 struct ToolRow {
@@ -28,9 +30,10 @@ const std::vector<ToolRow>& toolSet();
 // from there. Otherwise the system's sox and ffmpeg are used where they lie.
 // The private folder lies in the system's temporary folder, is readable by
 // its owner only, and is removed with everything in it after the join.
+// The system's sox is asked once (through runner) whether it handles MP3.
 class ToolStaging {
 public:
-    explicit ToolStaging(QString programFolder);
+    ToolStaging(QString programFolder, CommandRunner& runner);
     ~ToolStaging();
 
     // Steps 110 to 142: load, "already there?" and write for each row.
@@ -55,7 +58,10 @@ private:
     QString stagedPath(const ToolRow& row) const;
     void ensurePrivateFolder();
 
+    void requireMp3Support(const ToolRow& row, const QString& program);
+
     QString m_programFolder;
+    CommandRunner& m_runner;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_bundledSource; // the loaded row's file in the bundle, if any
     std::vector<std::pair<QString, QString>> m_programs;

@@ -1,19 +1,13 @@
-#include "join/JoinJob.h"
-
-#include "AudioFixtures.h"
-#include "FakeJoinControls.h"
-#include "ScriptedDialogs.h"
+#include "JoinFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <signal.h>
-#include <memory>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -23,28 +17,11 @@ namespace {
 const QString joinFailed = QStringLiteral("Join fail.");
 const QString done = QStringLiteral("Done.");
 
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList entriesOf(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
-}
-
 } // namespace
 
 // Joins real MP3 files with the real sox and ffmpeg. Every entry costs the
 // join's one-second pause, so the lists are short.
-class TestJoinJob : public QObject {
+class TestJoinJob : public QObject, private JoinFixture {
     Q_OBJECT
 private slots:
     void init();
@@ -63,82 +40,16 @@ private slots:
     void missingToolIsNamedAndJoinEnds_data();
     void missingToolIsNamedAndJoinEnds();
     void cancelStopsToolAndLeavesNothing();
-
-private:
-    QString path(const QString& relative) const { return m_root->filePath(relative); }
-    QString tempPath() const { return path(QStringLiteral("tmp")); }
-    QString inputFolder() const { return path(QStringLiteral("in")); }
-    QString outputFolder() const { return path(QStringLiteral("out")); }
-    QString tone(const QString& name, const ToneSpec& spec);
-    // A stand-in for sox in a "tools" folder beside the program: it answers
-    // the format questions with nothing and runs the join's body instead.
-    void bundleFakeSox(const QByteArray& joinBody);
-    void join();
-    void verifyPutBack();
-
-    std::unique_ptr<QTemporaryDir> m_root;
-    QByteArray m_savedTmpDir;
-    QByteArray m_savedPath;
-    QString m_programFolder;
-    FakeJoinControls m_controls;
-    ScriptedDialogs m_dialogs;
-    std::unique_ptr<JoinJob> m_job;
 };
 
 void TestJoinJob::init()
 {
-    m_root = std::make_unique<QTemporaryDir>();
-    for (const QString& folder : {tempPath(), inputFolder(), outputFolder()})
-        QVERIFY(QDir().mkpath(folder));
-    m_savedTmpDir = qgetenv("TMPDIR");
-    m_savedPath = qgetenv("PATH");
-    qputenv("TMPDIR", QFile::encodeName(tempPath()));
-    m_programFolder = path(QStringLiteral("program"));
-    m_controls = FakeJoinControls();
-    m_controls.outputFolder = outputFolder();
-    m_dialogs = ScriptedDialogs();
-    m_job = std::make_unique<JoinJob>(m_controls, m_dialogs, m_programFolder);
+    setUp();
 }
 
 void TestJoinJob::cleanup()
 {
-    m_job.reset();
-    qputenv("TMPDIR", m_savedTmpDir);
-    qputenv("PATH", m_savedPath);
-}
-
-QString TestJoinJob::tone(const QString& name, const ToneSpec& spec)
-{
-    const QString file = QDir(inputFolder()).filePath(name);
-    if (!makeTone(file, spec))
-        qWarning("cannot make %s", qPrintable(file));
-    return file;
-}
-
-void TestJoinJob::bundleFakeSox(const QByteArray& joinBody)
-{
-    QVERIFY(QDir().mkpath(m_programFolder + QStringLiteral("/tools")));
-    const QString script = m_programFolder + QStringLiteral("/tools/sox");
-    QVERIFY(writeFile(script, "#!/bin/sh\n"
-                              "[ \"$1\" = --combine ] || exit 0\n"
-                              "for output; do :; done\n"
-                              + joinBody + "\n"));
-    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-void TestJoinJob::join()
-{
-    m_job->start();
-    QVERIFY(!m_job->isJoining());
-}
-
-// After every join: the bar, the pointer and the temporary folder as before.
-void TestJoinJob::verifyPutBack()
-{
-    QCOMPARE(m_controls.bar.text(), QStringLiteral("Progress Bar"));
-    QCOMPARE(m_controls.bar.value(), 0.0);
-    QCOMPARE(m_controls.busyChanges, (QList<bool>{true, false}));
-    QCOMPARE(entriesOf(tempPath()), QStringList());
+    tearDown();
 }
 
 void TestJoinJob::threeInputsJoinInListOrder()

@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "join/CommandRunner.h"
 
 #include "ScriptedDialogs.h"
 
@@ -43,6 +44,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_root;
     QByteArray m_savedTmpDir;
     QByteArray m_savedPath;
+    CommandRunner m_runner;
 };
 
 void TestToolStaging::init()
@@ -74,7 +76,7 @@ void TestToolStaging::stageAndRemove(ToolStaging& staging, ScriptedDialogs& dial
 void TestToolStaging::systemToolsUsedWhereTheyLie()
 {
     ScriptedDialogs dialogs;
-    ToolStaging staging(QStringLiteral("/nonexistent/program/folder"));
+    ToolStaging staging(QStringLiteral("/nonexistent/program/folder"), m_runner);
     stageAndRemove(staging, dialogs, [&] {
         QVERIFY(dialogs.messages.isEmpty());
         QCOMPARE(staging.programPath(QStringLiteral("sox")),
@@ -99,7 +101,7 @@ void TestToolStaging::bundledToolsCopiedIntoPrivateFolder()
     library.close();
 
     ScriptedDialogs dialogs;
-    ToolStaging staging(scratch("program"));
+    ToolStaging staging(scratch("program"), m_runner);
     stageAndRemove(staging, dialogs, [&] {
         QVERIFY(dialogs.messages.isEmpty());
         const QString staged = JoinPath(staging.privateFolder(), QStringLiteral("sox"));
@@ -113,35 +115,52 @@ void TestToolStaging::bundledToolsCopiedIntoPrivateFolder()
     QVERIFY(QFile::exists(bundledSox));
 }
 
+// A sox whose MP3 handler is not installed: it lists no mp3 among its
+// formats and fails every MP3 join.
+static const QByteArray soxWithoutMp3 =
+    "#!/bin/sh\n"
+    "if [ \"$1\" = -h ]; then echo 'AUDIO FILE FORMATS: aiff flac wav'; exit 0; fi\n"
+    "echo \"sox FAIL formats: no handler for file extension \\`mp3'\" >&2; exit 2\n";
+
 void TestToolStaging::missingProgramNamesWhatToInstall_data()
 {
     QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("missing");
+    QTest::addColumn<QByteArray>("standInForMissing"); // empty: none at all
     QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("packages");
-    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << 110
-                         << QStringLiteral("sox and libsox-fmt-mp3");
-    QTest::newRow("ffmpeg") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << 140
-                            << QStringLiteral("ffmpeg");
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << QByteArray() << 110
+                         << QStringLiteral("install the Debian packages sox and libsox-fmt-mp3");
+    QTest::newRow("ffmpeg") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << QByteArray() << 140
+                            << QStringLiteral("install the Debian packages ffmpeg");
+    QTest::newRow("sox without MP3") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << soxWithoutMp3
+                                     << 110 << QStringLiteral("install the Debian package libsox-fmt-mp3");
 }
 
 void TestToolStaging::missingProgramNamesWhatToInstall()
 {
     QFETCH(QString, present);
     QFETCH(QString, missing);
+    QFETCH(QByteArray, standInForMissing);
     const QDir bin(scratch("bin"));
     QVERIFY(QFile::link(QStandardPaths::findExecutable(present), bin.filePath(present)));
+    if (!standInForMissing.isEmpty()) {
+        QFile standIn(bin.filePath(missing));
+        QVERIFY(standIn.open(QIODevice::WriteOnly));
+        standIn.write(standInForMissing);
+        standIn.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
     qputenv("PATH", QFile::encodeName(bin.path()));
 
     ScriptedDialogs dialogs;
-    ToolStaging staging(QString{});
+    ToolStaging staging(QString{}, m_runner);
     stageAndRemove(staging, dialogs, [&] {
         QCOMPARE(dialogs.messages.size(), 1);
         const auto& report = dialogs.messages.first();
         QCOMPARE(report.title, QStringLiteral("Application Error"));
         QVERIFY(report.text.contains(QLatin1Char('"') + missing + QLatin1Char('"')));
-        QFETCH(QString, packages);
-        QVERIFY(report.text.contains(QStringLiteral("install the Debian packages ") + packages));
+        QFETCH(QString, advice);
+        QVERIFY2(report.text.contains(advice), qPrintable(report.text));
         QFETCH(int, line);
         QVERIFY(report.text.contains(QStringLiteral("at line %1\r\r").arg(line)));
         QVERIFY(staging.programPath(missing).isEmpty());

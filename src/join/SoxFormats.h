@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+class CommandRunner;
+
+// Whether a sox can read and write MP3. On Debian its MP3 handler is a
+// separate package; a sox without it fails every join with "no handler for
+// file extension `mp3'".
+class SoxFormats {
+public:
+    // True when the "AUDIO FILE FORMATS:" line of "sox -h" names mp3.
+    static bool listsMp3(const QString& helpText);
+
+    // Runs "sox -h" once; false also when it does not run.
+    static bool supportsMp3(CommandRunner& runner, const QString& soxProgram);
+};
+
+} // namespace tessaloop

@@ -1,0 +1,203 @@
+#include "JoinFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QtTest>
+
+#include <unistd.h>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+const QString joinFailed = QStringLiteral("Join fail.");
+const QByteArray olderJoin = "an older join";
+
+} // namespace
+
+// Joins that meet bad input or a failing system: each ends in "Join fail.",
+// leaves an older "Joined.mp3" as it was and nothing else behind, and the
+// next join works. The functions that need a permission to bite run as an
+// unprivileged user under ctest as well (tests/join/CMakeLists.txt).
+class TestJoinFaults : public QObject, private JoinFixture {
+    Q_OBJECT
+private slots:
+    void init() { setUp(); }
+    void cleanup() { tearDown(); }
+    void badInputFailsAndNextJoinWorks_data();
+    void badInputFailsAndNextJoinWorks();
+    void unreadableInputFails();
+    void readOnlyOutputFolderFails();
+    void outputFolderRemovedDuringJoin_data();
+    void outputFolderRemovedDuringJoin();
+    void soxWithoutMp3NamesThePackage();
+    void tooLongNameIsRefusedWithReason();
+
+private:
+    QString olderResult();
+    void verifyFailedAndKept(const QString& older);
+    void verifyNextJoinWorks();
+};
+
+QString TestJoinFaults::olderResult()
+{
+    const QString older = joinedPath();
+    if (!writeFile(older, olderJoin))
+        qWarning("cannot write %s", qPrintable(older));
+    return older;
+}
+
+void TestJoinFaults::verifyFailedAndKept(const QString& older)
+{
+    QCOMPARE(m_dialogs.messageTexts().last(), joinFailed);
+    QCOMPARE(m_dialogs.messages.last().icon, UserDialogs::Icon::Warning);
+    QCOMPARE(readFile(older), olderJoin);
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
+}
+
+// The same job joins a good file afterwards, into the same folder.
+void TestJoinFaults::verifyNextJoinWorks()
+{
+    m_dialogs = ScriptedDialogs();
+    m_controls.busyChanges.clear();
+    m_controls.bitratePosition = 5;
+    m_controls.files = {tone(QStringLiteral("good.mp3"), {.seconds = 0.4})};
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QVERIFY(qAbs(readAudioInfo(joinedPath()).seconds - 0.4) <= 0.05);
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
+}
+
+void TestJoinFaults::badInputFailsAndNextJoinWorks_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: the file is gone
+    QTest::addColumn<int>("bitratePosition");
+    QTest::newRow("deleted after it was added") << QByteArray() << 5;
+    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5;
+    QTest::newRow("empty file named .mp3") << QByteArray("") << 5;
+    QTest::newRow("first not MP3, same bit rate") << QByteArray("no audio here\n") << 0;
+    QTest::newRow("first deleted, same bit rate") << QByteArray() << 0;
+}
+
+void TestJoinFaults::badInputFailsAndNextJoinWorks()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bitratePosition);
+    const QString entry = QDir(inputFolder()).filePath(QStringLiteral("bad.mp3"));
+    if (!content.isNull())
+        QVERIFY(writeFile(entry, content));
+    m_controls.files = {entry};
+    m_controls.bitratePosition = bitratePosition;
+    const QString older = olderResult();
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    verifyFailedAndKept(older);
+    verifyNextJoinWorks();
+}
+
+void TestJoinFaults::unreadableInputFails()
+{
+    const QString entry = tone(QStringLiteral("locked.mp3"), {.seconds = 0.3});
+    QVERIFY(QFile::setPermissions(entry, QFile::WriteOwner));
+    if (QFileInfo(entry).isReadable())
+        QSKIP("running with rights that ignore file permissions");
+    m_controls.files = {entry};
+    const QString older = olderResult();
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    verifyFailedAndKept(older);
+    verifyNextJoinWorks();
+}
+
+void TestJoinFaults::readOnlyOutputFolderFails()
+{
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    const QString older = olderResult();
+    const auto writable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    QVERIFY(QFile::setPermissions(outputFolder(), QFile::ReadOwner | QFile::ExeOwner));
+    const auto restore = qScopeGuard([&] { QFile::setPermissions(outputFolder(), writable); });
+    if (QFileInfo(outputFolder()).isWritable() && ::access(qPrintable(outputFolder()), W_OK) == 0)
+        QSKIP("running with rights that ignore folder permissions");
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    verifyFailedAndKept(older);
+    QFile::setPermissions(outputFolder(), writable);
+    verifyNextJoinWorks();
+}
+
+void TestJoinFaults::outputFolderRemovedDuringJoin_data()
+{
+    QTest::addColumn<QByteArray>("fakeSox"); // empty: the real sox
+    QTest::newRow("during the entry pause") << QByteArray();
+    QTest::newRow("while sox writes")
+        << QByteArray("echo partial > \"$output\"; rm -r \"${output%/*}\"; exit 0");
+}
+
+void TestJoinFaults::outputFolderRemovedDuringJoin()
+{
+    QFETCH(QByteArray, fakeSox);
+    if (fakeSox.isEmpty()) {
+        m_controls.bar.onChange = [this] {
+            if (m_controls.bar.text().startsWith(QLatin1String("Processing: ")))
+                QTimer::singleShot(0, [this] { QDir(outputFolder()).removeRecursively(); });
+        };
+    } else {
+        bundleFakeSox(fakeSox);
+    }
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    olderResult();
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QVERIFY(!QFileInfo::exists(outputFolder()));
+    verifyPutBack();
+}
+
+// Debian's sox reads and writes MP3 only with libsox-fmt-mp3 installed.
+void TestJoinFaults::soxWithoutMp3NamesThePackage()
+{
+    const QString bin = path(QStringLiteral("bin"));
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")),
+                        QDir(bin).filePath(QStringLiteral("ffmpeg"))));
+    QVERIFY(writeScript(QDir(bin).filePath(QStringLiteral("sox")),
+                        "#!/bin/sh\n"
+                        "if [ \"$1\" = -h ]; then echo 'AUDIO FILE FORMATS: aiff flac wav'; exit 0; fi\n"
+                        "echo \"sox FAIL formats: no handler for file extension \\`mp3'\" >&2\n"
+                        "exit 2\n"));
+    const QString entry = tone(QStringLiteral("a.mp3"), {.seconds = 0.3});
+    qputenv("PATH", QFile::encodeName(bin));
+    m_controls.files = {entry};
+    const QString older = olderResult();
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QString report = m_dialogs.messages.first().text;
+    QVERIFY2(report.contains(QStringLiteral("install the Debian package libsox-fmt-mp3")), qPrintable(report));
+    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 110\r\r")));
+    verifyFailedAndKept(older);
+}
+
+// A name longer than the system lets one argument be cannot reach sox; the
+// join says so instead of failing without a word.
+void TestJoinFaults::tooLongNameIsRefusedWithReason()
+{
+    m_controls.files = {QStringLiteral("/") + QString(200000, QLatin1Char('n')) + QStringLiteral(".mp3")};
+    const QString older = olderResult();
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QString report = m_dialogs.messages.first().text;
+    QVERIFY2(report.contains(QStringLiteral("longer than this system lets a program receive")),
+             qPrintable(report.left(300)));
+    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 182\r\r")));
+    verifyFailedAndKept(older);
+}
+
+QTEST_GUILESS_MAIN(TestJoinFaults)
+#include "tst_joinfaults.moc"
