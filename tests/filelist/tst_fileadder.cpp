@@ -6,7 +6,9 @@
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
 
+#include <QSet>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tessaloop;
@@ -20,6 +22,9 @@ private slots:
     void dialogAppendsChosenFiles();
     void folderScanAddsTreeInWalkOrder();
     void folderScanSkipsUnreadableFolder();
+    void folderRemovedDuringScan_data();
+    void folderRemovedDuringScan();
+    void scanOfTwentyThousandFiles();
     void longFolderPathIsListedButNotWalked();
     void folderScanAnswers_data();
     void folderScanAnswers();
@@ -129,6 +134,63 @@ void TestFileAdder::folderScanSkipsUnreadableFolder()
         QSKIP("running with rights that ignore folder permissions");
     scan(QStringLiteral("mp3"), r);
     QCOMPARE(m_list.texts(), QStringList{open});
+}
+
+void TestFileAdder::folderRemovedDuringScan_data()
+{
+    QTest::addColumn<int>("pumpsBeforeRemoval");
+    for (int pumps : {1, 2, 3, 5, 8})
+        QTest::addRow("after %d pumps", pumps) << pumps;
+}
+
+// The walk pumps window events between folders; a folder removed by then is
+// left out or, if already listed, added as it was listed: never twice.
+void TestFileAdder::folderRemovedDuringScan()
+{
+    QFETCH(int, pumpsBeforeRemoval);
+    const QString r = m_tree->path();
+    const QStringList kept{makeFile(makeFolder(r, QStringLiteral("A")), QStringLiteral("a.mp3")),
+                           makeFile(makeFolder(r, QStringLiteral("C")), QStringLiteral("c.mp3"))};
+    const QStringList removed{makeFile(makeFolder(r, QStringLiteral("B")), QStringLiteral("b.mp3")),
+                              makeFile(makeFolder(r, QStringLiteral("B/deep")), QStringLiteral("d.mp3"))};
+    int pumps = 0;
+    QTimer remover;
+    QObject::connect(&remover, &QTimer::timeout, [&] {
+        if (++pumps == pumpsBeforeRemoval)
+            QVERIFY(QDir(r + QStringLiteral("/B")).removeRecursively());
+    });
+    remover.start(0);
+    scan(QStringLiteral("mp3"), r);
+    remover.stop();
+
+    QVERIFY(pumps >= pumpsBeforeRemoval);
+    QVERIFY(!QFileInfo::exists(r + QStringLiteral("/B")));
+    const QStringList added = m_list.texts();
+    for (const QString& file : kept)
+        QCOMPARE(added.count(file), 1);
+    for (const QString& file : added)
+        QVERIFY2(kept.contains(file) || removed.contains(file), qPrintable(file));
+    QCOMPARE(QSet<QString>(added.begin(), added.end()).size(), added.size());
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
+    QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+void TestFileAdder::scanOfTwentyThousandFiles()
+{
+    const QString r = m_tree->path();
+    QStringList made;
+    for (int folder = 0; folder < 100; ++folder) {
+        const QString path = makeFolder(r, QStringLiteral("%1/%2").arg(folder % 10).arg(folder));
+        for (int file = 0; file < 200; ++file)
+            made.append(makeFile(path, QStringLiteral("%1.mp3").arg(file)));
+    }
+    scan(QStringLiteral("mp3"), r);
+    QStringList added = m_list.texts();
+    QCOMPARE(added.size(), 20000);
+    added.sort();
+    made.sort();
+    QCOMPARE(added, made);
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
 }
 
 void TestFileAdder::longFolderPathIsListedButNotWalked()
