@@ -18,9 +18,12 @@ bool SoxFormats::listsMp3(const QString& helpText)
     return false;
 }
 
-bool SoxFormats::supportsMp3(CommandRunner& runner, const QString& soxProgram)
+std::optional<bool> SoxFormats::supportsMp3(CommandRunner& runner, const QString& soxProgram)
 {
-    return listsMp3(runner.runAndWait(soxProgram, {QStringLiteral("-h")}).output);
+    const RunResult result = runner.runAndWait(soxProgram, {QStringLiteral("-h")});
+    if (result.interrupted)
+        return std::nullopt;
+    return listsMp3(result.output);
 }
 
 } // namespace tessaloop

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace tessaloop {
 
 class CommandRunner;
@@ -14,8 +16,9 @@ public:
     // True when the "AUDIO FILE FORMATS:" line of "sox -h" names mp3.
     static bool listsMp3(const QString& helpText);
 
-    // Runs "sox -h" once; false also when it does not run.
-    static bool supportsMp3(CommandRunner& runner, const QString& soxProgram);
+    // Runs "sox -h" once; false also when it does not run. No answer when
+    // the run was cut short (a cancelled join, the application quitting).
+    static std::optional<bool> supportsMp3(CommandRunner& runner, const QString& soxProgram);
 };
 
 } // namespace tessaloop

@@ -122,7 +122,7 @@ void ToolStaging::load(const ToolRow& row)
 // A bundled sox carries its own MP3 libraries; the system's may lack them.
 void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
 {
-    if (&row != &toolSet().front() || SoxFormats::supportsMp3(m_runner, program))
+    if (&row != &toolSet().front() || SoxFormats::supportsMp3(m_runner, program).value_or(true))
         return;
     failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
                             "the Debian package libsox-fmt-mp3.")

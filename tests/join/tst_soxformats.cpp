@@ -13,6 +13,7 @@ private slots:
     void listsMp3();
     void installedSoxSupportsMp3();
     void programThatDoesNotRunSupportsNothing();
+    void cancelledRunGivesNoAnswer();
 };
 
 void TestSoxFormats::listsMp3_data()
@@ -43,13 +44,23 @@ void TestSoxFormats::listsMp3()
 void TestSoxFormats::installedSoxSupportsMp3()
 {
     CommandRunner runner;
-    QVERIFY(SoxFormats::supportsMp3(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))));
+    QCOMPARE(SoxFormats::supportsMp3(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
+             std::optional<bool>(true));
 }
 
 void TestSoxFormats::programThatDoesNotRunSupportsNothing()
 {
     CommandRunner runner;
-    QVERIFY(!SoxFormats::supportsMp3(runner, QStringLiteral("/nonexistent/sox")));
+    QCOMPARE(SoxFormats::supportsMp3(runner, QStringLiteral("/nonexistent/sox")), std::optional<bool>(false));
+}
+
+// A cancelled join gets no answer, so it reports no missing package.
+void TestSoxFormats::cancelledRunGivesNoAnswer()
+{
+    CommandRunner runner;
+    runner.cancel();
+    QCOMPARE(SoxFormats::supportsMp3(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
+             std::nullopt);
 }
 
 QTEST_GUILESS_MAIN(TestSoxFormats)
