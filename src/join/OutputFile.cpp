@@ -16,7 +16,9 @@ QString unusedNameBeside(const QString& path)
 {
     const QString folder = FolderOf(path);
     for (;;) {
-        const QString candidate = folder + QStringLiteral("Joined-%1.partial.mp3")
+        // Hidden, so that a partial file that a killed program leaves behind
+        // is not taken into a later folder scan or drop of the folder.
+        const QString candidate = folder + QStringLiteral(".Joined-%1.partial.mp3")
                                       .arg(QRandomGenerator::global()->generate64(), 16, 16,
                                            QLatin1Char('0'));
         if (!QFile::exists(candidate))

@@ -16,7 +16,7 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     const QString& finalPath() const { return m_finalPath; }
-    // A name not in use in the same folder, ending in ".mp3" so that sox
+    // A hidden name not in use in the same folder, ending in ".mp3" so that sox
     // writes MP3; empty when the final path is empty.
     const QString& temporaryPath() const { return m_temporaryPath; }
 

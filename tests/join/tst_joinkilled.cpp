@@ -1,3 +1,6 @@
+#include "filelist/FileList.h"
+#include "filelist/FolderTreeAdd.h"
+
 #include "JoinFixture.h"
 
 #include <QProcess>
@@ -43,7 +46,7 @@ void TestJoinKilled::nextJoinWorksBesideLeftovers()
 
     const QStringList outputAfterKill = entriesOf(outputFolder());
     QCOMPARE(outputAfterKill.size(), 2);
-    QVERIFY(outputAfterKill.first().startsWith(QLatin1String("Joined-")));
+    QVERIFY(outputAfterKill.first().startsWith(QLatin1String(".Joined-")));
     QVERIFY(outputAfterKill.first().endsWith(QLatin1String(".partial.mp3")));
     QCOMPARE(readFile(older), QByteArray("an older join"));
     const QStringList tempAfterKill = entriesOf(tempPath());
@@ -57,6 +60,11 @@ void TestJoinKilled::nextJoinWorksBesideLeftovers()
     QVERIFY(qAbs(readAudioInfo(older).seconds - 0.3) <= 0.05);
     QCOMPARE(entriesOf(outputFolder()), outputAfterKill);
     QCOMPARE(entriesOf(tempPath()), tempAfterKill);
+
+    // A later scan of the folder takes the new result, not the leftover.
+    FileList list;
+    appendFolderTree(list, outputFolder(), QStringLiteral("*.mp3"), m_dialogs);
+    QCOMPARE(list.texts(), QStringList{older});
 }
 
 QTEST_GUILESS_MAIN(TestJoinKilled)
