@@ -139,7 +139,7 @@ void TestFileAdder::folderScanSkipsUnreadableFolder()
 void TestFileAdder::folderRemovedDuringScan_data()
 {
     QTest::addColumn<int>("pumpsBeforeRemoval");
-    for (int pumps : {1, 2, 3, 5, 8})
+    for (int pumps : {1, 5, 8, 13}) // before B is listed, between B and B/deep, after both
         QTest::addRow("after %d pumps", pumps) << pumps;
 }
 
