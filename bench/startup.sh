@@ -13,8 +13,9 @@ if [ "${BENCH_INNER:-}" != 1 ]; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/home/Desktop" "$work/runtime"
   chmod 700 "$work/runtime"
+  # A random first display number: parallel runs of xvfb-run -a race for :99.
   HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_RUNTIME_DIR="$work/runtime" \
-    BENCH_INNER=1 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$runs"
+    BENCH_INNER=1 xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1024x768x24" "$0" "$program" "$runs"
   exit
 fi
 
@@ -24,9 +25,15 @@ times=()
 rss=()
 for run in $(seq "$runs"); do
   start=$(date +%s%N)
-  "$program" >/dev/null 2>&1 &
+  "$program" >"$HOME/program.log" 2>&1 &
   pid=$!
+  deadline=$((start + 10000000000))
   until xdotool search --onlyvisible --name '^Tessaloop$' >/dev/null 2>&1; do
+    if ! kill -0 "$pid" 2>/dev/null || [ "$(date +%s%N)" -gt "$deadline" ]; then
+      echo "run $run: no window within 10 s; the program said:"; cat "$HOME/program.log"
+      kill "$pid" 2>/dev/null || true
+      exit 1
+    fi
     sleep 0.005
   done
   shown=$(date +%s%N)

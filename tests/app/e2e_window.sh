@@ -16,9 +16,10 @@ if [ "${E2E_INNER:-}" != 1 ]; then
   trap 'rm -rf "$work"' EXIT
   mkdir -p "$work/home/Desktop" "$work/config" "$work/runtime"
   chmod 700 "$work/runtime"
+  # A random first display number: parallel runs of xvfb-run -a race for :99.
   HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
     E2E_INNER=1 E2E_WORK="$work" \
-    xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$program" "$screenshot"
+    xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1024x768x24" "$0" "$program" "$screenshot"
   exit
 fi
 
