@@ -1,3 +1,4 @@
+#include "app/CommandLine.h"
 #include "app/Form1.h"
 #include "app/QtDialogs.h"
 #include "app/QtSettingsStore.h"
@@ -8,6 +9,9 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto exitCode = tessaloop::answerCommandLine(argc, argv))
+        return *exitCode;
+
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Quorvella"));
     QApplication::setApplicationName(tessaloop::productName());
