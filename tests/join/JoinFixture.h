@@ -71,10 +71,10 @@ public:
     QString outputFolder() const { return path(QStringLiteral("out")); }
     QString joinedPath() const { return QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3")); }
 
-    QString tone(const QString& name, const ToneSpec& spec)
+    QString tone(const QString& name, const ToneSpec& shape)
     {
         const QString file = QDir(inputFolder()).filePath(name);
-        if (!makeTone(file, spec))
+        if (!makeTone(file, shape))
             qWarning("cannot make %s", qPrintable(file));
         return file;
     }

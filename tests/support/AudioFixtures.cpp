@@ -19,15 +19,15 @@ QString run(const QString& program, const QStringList& arguments, bool errorOutp
 
 } // namespace
 
-bool makeTone(const QString& path, const ToneSpec& spec)
+bool makeTone(const QString& path, const ToneSpec& shape)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(spec.sampleRate),
-               QStringLiteral("-c"), QString::number(spec.channels), QStringLiteral("-C"),
-               QString::number(spec.kbps), QStringLiteral("--no-glob"), path,
-               QStringLiteral("synth"), QString::number(spec.seconds), QStringLiteral("sine"),
-               QString::number(spec.frequency)});
+              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(shape.sampleRate),
+               QStringLiteral("-c"), QString::number(shape.channels), QStringLiteral("-C"),
+               QString::number(shape.kbps), QStringLiteral("--no-glob"), path,
+               QStringLiteral("synth"), QString::number(shape.seconds), QStringLiteral("sine"),
+               QString::number(shape.frequency)});
     return sox.waitForFinished(60000) && sox.exitStatus() == QProcess::NormalExit
         && sox.exitCode() == 0;
 }

@@ -14,7 +14,7 @@ struct ToneSpec {
 
 // Synthesises a sine tone into an MP3 file with the real sox; fails the
 // calling test (QVERIFY) when sox cannot make it.
-bool makeTone(const QString& path, const ToneSpec& spec = {});
+bool makeTone(const QString& path, const ToneSpec& shape = {});
 
 struct AudioInfo {
     double seconds = 0;
