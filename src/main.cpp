@@ -3,6 +3,7 @@
 #include "app/QtDialogs.h"
 #include "app/QtSettingsStore.h"
 #include "app/StartupHelpers.h"
+#include "filelist/SampleFiles.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,7 +22,9 @@ int main(int argc, char* argv[])
 
     tessaloop::QtDialogs dialogs;
     tessaloop::QtSettingsStore settings;
-    tessaloop::Form1 window(dialogs, settings, programFolder);
+    tessaloop::Form1Hooks hooks;
+    hooks.recordSampleList = [&] { tessaloop::RecordSampleList(programFolder, settings); };
+    tessaloop::Form1 window(dialogs, settings, programFolder, hooks);
     dialogs.setParentWindow(&window);
     window.Form_Load();
     window.showCentred();

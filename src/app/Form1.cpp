@@ -1,9 +1,12 @@
 #include "app/Form1.h"
 
 #include "app/FormLoad.h"
+#include "app/ListViewEvents.h"
 #include "app/PointerRules.h"
 #include "app/SettingsWriteThrough.h"
 #include "app/StartupHelpers.h"
+#include "filelist/SampleFiles.h"
+#include "folders/OutputFolderButton.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -28,7 +31,11 @@ Form1::Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolde
       m_hooks(std::move(hooks)),
       m_controls(buildForm1Controls(*this)),
       m_progress(*m_controls.ProgressBar1),
-      m_join(*this, dialogs, m_programFolder)
+      m_join(*this, dialogs, m_programFolder),
+      m_listView(*m_controls.ListView1),
+      m_editor(m_fileList, m_listView, dialogs, [this] { return m_busy; }),
+      m_drag(m_fileList, m_listView),
+      m_adder(m_fileList, dialogs, settings, [this](bool busy) { setBusy(busy); })
 {
     if (!m_hooks.drawOneToHundred)
         m_hooks.drawOneToHundred = tessaloop::drawOneToHundred;
@@ -36,6 +43,9 @@ Form1::Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolde
     setUpPointerRules();
     m_writeThrough = new SettingsWriteThrough(m_controls, m_settings, this);
     connect(m_controls.PushButton2, &QPushButton::clicked, this, [this] { m_join.start(); });
+    m_listEvents = new ListViewEvents(*m_controls.ListView1, m_fileList, m_editor, m_drag, m_dialogs,
+                                      m_programFolder + QStringLiteral("/drag.ico"));
+    connectListButtons();
 }
 
 Form1::~Form1() = default;
@@ -49,6 +59,27 @@ void Form1::setUpPointerRules()
     for (QGroupBox* frame : m_controls.frames())
         m_pointers->addArrowArea(*frame);
     m_pointers->addArrowArea(*m_controls.Text1);
+    // Over the list the window's pointer is the arrow; a drag shows the
+    // list's own drag cursor on top of it.
+    m_pointers->addArrowArea(*m_controls.ListView1->viewport());
+}
+
+void Form1::connectListButtons()
+{
+    const auto onClick = [this](QPushButton* button, auto handler) {
+        connect(button, &QPushButton::clicked, this, handler);
+    };
+    onClick(m_controls.PushButton3, [this] { m_editor.moveUp(); });
+    onClick(m_controls.PushButton5, [this] { m_editor.moveDown(); });
+    onClick(m_controls.PushButton10, [this] { m_editor.clearList(); });
+    onClick(m_controls.PushButton1, [this] { m_adder.addByDialog(); });
+    onClick(m_controls.PushButton4, [this] { m_adder.addByFolder(); });
+    onClick(m_controls.PushButton11,
+            [this] { loadSamplesClicked(m_fileList, m_programFolder, m_settings, m_dialogs); });
+    onClick(m_controls.PushButton12, [this] {
+        chooseOutputFolder(m_dialogs, m_settings,
+                           [this](const QString& folder) { m_controls.Text1->setText(folder); });
+    });
 }
 
 void Form1::Form_Load()

@@ -2,7 +2,11 @@
 
 #include "app/Form1Controls.h"
 #include "app/ProgressBarDisplay.h"
+#include "app/TreeFileListView.h"
+#include "filelist/DragReorder.h"
+#include "filelist/FileAdder.h"
 #include "filelist/FileList.h"
+#include "filelist/ListEditor.h"
 #include "join/JoinControls.h"
 #include "join/JoinJob.h"
 
@@ -12,6 +16,7 @@
 
 namespace tessaloop {
 
+class ListViewEvents;
 class PointerRules;
 class SettingsWriteThrough;
 class SettingsStore;
@@ -67,6 +72,7 @@ protected:
 
 private:
     void setUpPointerRules();
+    void connectListButtons();
 
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
@@ -78,6 +84,11 @@ private:
     PointerRules* m_pointers = nullptr;
     SettingsWriteThrough* m_writeThrough = nullptr;
     JoinJob m_join;
+    TreeFileListView m_listView;
+    ListEditor m_editor;
+    DragReorder m_drag;
+    FileAdder m_adder;
+    ListViewEvents* m_listEvents = nullptr;
     bool m_busy = false;
 };
 

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeView>
 
 #include <memory>
 
@@ -46,12 +48,34 @@ struct WindowFixture {
         file.write(bytes);
     }
 
-    // The pointer file the build draws beside the program.
-    void putGeneratedHandPointer()
+    // A pointer file that the build draws beside the program.
+    void putGeneratedPointer(const QString& name)
     {
-        QFile generated(QStringLiteral(TESSALOOP_PROGRAM_DIR "/HAND-M.CUR"));
+        QFile generated(QStringLiteral(TESSALOOP_PROGRAM_DIR "/") + name);
         QVERIFY(generated.open(QIODevice::ReadOnly));
-        putProgramFile(QStringLiteral("HAND-M.CUR"), generated.readAll());
+        putProgramFile(name, generated.readAll());
+    }
+
+    void putGeneratedHandPointer() { putGeneratedPointer(QStringLiteral("HAND-M.CUR")); }
+
+    // Fills the list and shows the window, so the list can take real input.
+    void showWithEntries(const QStringList& entries)
+    {
+        start();
+        form->fileList().appendAll(entries);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    QPoint rowCentre(int position) const
+    {
+        QTreeView& view = form->listView();
+        return view.visualRect(view.model()->index(position - 1, 0)).center();
+    }
+
+    void clickRow(int position)
+    {
+        QTest::mouseClick(form->listView().viewport(), Qt::LeftButton, {}, rowCentre(position));
     }
 
     QList<int> reportedLines() const
@@ -65,6 +89,19 @@ struct WindowFixture {
         return lines;
     }
 };
+
+// Sends a drag of data onto the list and drops it; true when the list
+// accepted the drag.
+inline bool dragAndDrop(QTreeView& view, const QMimeData& data)
+{
+    QWidget* target = view.viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &enter);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(target, &drop);
+    return enter.isAccepted();
+}
 
 inline QString desktopWithSeparator()
 {

@@ -12,8 +12,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMimeData>
 #include <QTreeView>
 #include <QtTest>
+
+#include "filelist/SampleFiles.h"
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -32,6 +35,14 @@ private slots:
     void joinControlsReadTheWindow();
     void startJoiningRunsTheJoin();
     void startJoiningWithAnEmptyList();
+    void movesKeepTheMovedEntrySelected_data();
+    void movesKeepTheMovedEntrySelected();
+    void listEditsAreRefusedWhileBusy_data();
+    void listEditsAreRefusedWhileBusy();
+    void addButtonsAppendWhatWasChosen();
+    void samplesLoadedTwiceAreListedOnce();
+    void outputFolderButtonFillsText1();
+    void hostileNamesShowUnchangedThroughAddsAndJoin();
 };
 
 void TestForm1::controlsStandWhereTheLayoutSays_data()
@@ -287,6 +298,191 @@ void TestForm1::startJoiningWithAnEmptyList()
     fixture.control<QPushButton>("PushButton2")->click();
     QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
     QVERIFY(!form.isBusy());
+}
+
+namespace {
+
+const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+int selectedRow(Form1& form)
+{
+    const QModelIndexList rows = form.listView().selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+} // namespace
+
+void TestForm1::movesKeepTheMovedEntrySelected_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("selectedAfter");
+    const QStringList acbd{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("B"), QStringLiteral("D")};
+    QTest::newRow("up from 3") << "PushButton3" << 3 << acbd << 2;
+    QTest::newRow("down from 2") << "PushButton5" << 2 << acbd << 3;
+    QTest::newRow("up from the first") << "PushButton3" << 1 << abcd << 1;
+    QTest::newRow("down from the last") << "PushButton5" << 4 << abcd << 4;
+}
+
+void TestForm1::movesKeepTheMovedEntrySelected()
+{
+    QFETCH(QString, button);
+    QFETCH(int, selected);
+    QFETCH(QStringList, expected);
+    QFETCH(int, selectedAfter);
+    WindowFixture fixture;
+    fixture.showWithEntries(abcd);
+    fixture.form->activateWindow();
+    fixture.clickRow(selected);
+    fixture.form->findChild<QPushButton*>(button)->setFocus();
+
+    QTest::mouseClick(fixture.form->findChild<QPushButton*>(button), Qt::LeftButton);
+
+    QCOMPARE(fixture.form->fileList().texts(), expected);
+    QCOMPARE(selectedRow(*fixture.form), selectedAfter);
+    QTRY_VERIFY(fixture.form->listView().hasFocus());
+}
+
+void TestForm1::listEditsAreRefusedWhileBusy_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : {"PushButton3", "PushButton5", "PushButton10", "Delete", "double-click"})
+        QTest::newRow(edit) << QString::fromLatin1(edit);
+}
+
+void TestForm1::listEditsAreRefusedWhileBusy()
+{
+    QFETCH(QString, edit);
+    WindowFixture fixture;
+    fixture.showWithEntries(abcd);
+    fixture.clickRow(2);
+    fixture.form->setBusy(true);
+    QTreeView& view = fixture.form->listView();
+    if (edit == QStringLiteral("Delete"))
+        QTest::keyClick(&view, Qt::Key_Delete);
+    else if (edit == QStringLiteral("double-click"))
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, fixture.rowCentre(2));
+    else
+        QTest::mouseClick(fixture.form->findChild<QPushButton*>(edit), Qt::LeftButton);
+    QCOMPARE(fixture.form->fileList().texts(), abcd);
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+void TestForm1::addButtonsAppendWhatWasChosen()
+{
+    QTemporaryDir tree;
+    for (const char* name : {"one.mp3", "sub/two.mp3", "skip.wav"}) {
+        QDir().mkpath(QFileInfo(tree.filePath(QString::fromLatin1(name))).path());
+        QFile file(tree.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    fixture.dialogs.fileAnswers.enqueue({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
+    fixture.dialogs.textAnswers.enqueue(QStringLiteral("mp3"));
+    fixture.dialogs.folderAnswers.enqueue(tree.path());
+
+    fixture.control<QPushButton>("PushButton1")->click();
+    QCOMPARE(fixture.dialogs.fileDialogTitles,
+             QStringList{QStringLiteral("Add File(s) - Hold Ctrl to select multiple files")});
+    bool busyDuringScan = false;
+    QTimer::singleShot(0, &form, [&] { busyDuringScan = form.isBusy(); });
+    fixture.control<QPushButton>("PushButton4")->click();
+
+    QCOMPARE(form.fileList().texts(),
+             (QStringList{QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3"), tree.filePath(QStringLiteral("one.mp3")),
+                          tree.filePath(QStringLiteral("sub/two.mp3"))}));
+    QVERIFY(busyDuringScan);
+    QVERIFY(!form.isBusy());
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("LastFolder")), tree.path());
+}
+
+void TestForm1::samplesLoadedTwiceAreListedOnce()
+{
+    WindowFixture fixture;
+    const QString samples = sampleFolder(fixture.programFolder.path());
+    for (const char* name : {"b.mp3", "a.mp3"})
+        fixture.putProgramFile(QStringLiteral("Samples/") + QLatin1String(name), "x");
+    fixture.hooks.recordSampleList = [&] { RecordSampleList(fixture.programFolder.path(), fixture.settings); };
+    Form1& form = fixture.start();
+    fixture.dialogs.yesNoAnswers << false << true;
+
+    fixture.control<QPushButton>("PushButton11")->click();
+    const QStringList loaded = form.fileList().texts();
+    fixture.control<QPushButton>("PushButton11")->click();
+
+    QCOMPARE(loaded.size(), 2);
+    QVERIFY(loaded.contains(samples + QStringLiteral("a.mp3")));
+    QCOMPARE(form.fileList().texts(), loaded);
+    QCOMPARE(fixture.dialogs.questions.size(), 2);
+    QCOMPARE(fixture.dialogs.shownFolders, QStringList{samples});
+}
+
+void TestForm1::outputFolderButtonFillsText1()
+{
+    WindowFixture fixture;
+    fixture.settings.values.insert(QStringLiteral("LastFolder"), QStringLiteral("/scanned"));
+    fixture.start();
+    fixture.dialogs.folderAnswers << QStringLiteral("/out/put") << QString();
+
+    fixture.control<QPushButton>("PushButton12")->click();
+    QCOMPARE(fixture.control<QLineEdit>("Text1")->text(), QStringLiteral("/out/put/"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("Text1")), QStringLiteral("/out/put/"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("LastFolderDot")), QStringLiteral("/out/put"));
+    QCOMPARE(fixture.dialogs.folderDialogStarts, QStringList{QStringLiteral("/scanned")});
+
+    fixture.control<QPushButton>("PushButton12")->click(); // Cancel
+    QCOMPARE(fixture.control<QLineEdit>("Text1")->text(), QStringLiteral("/out/put/"));
+    QCOMPARE(fixture.settings.values.value(QStringLiteral("LastFolder")), QStringLiteral("/scanned"));
+}
+
+// Names that a shell, a pattern or a format string would change reach the
+// list, the progress text and the joined file as they are.
+void TestForm1::hostileNamesShowUnchangedThroughAddsAndJoin()
+{
+    QTemporaryDir work;
+    const QStringList names{
+        QStringLiteral("blank name \"q\" 'q'.mp3"), QStringLiteral("$HOME `id`;x.mp3"),
+        QStringLiteral("*?[ab].mp3"),               QStringLiteral("100%p%d%.mp3"),
+        QStringLiteral("-V9 dash.mp3"),             QStringLiteral("new\nline Ünï 日本.mp3")};
+    QStringList paths;
+    for (const QString& name : names) {
+        paths << work.filePath(name);
+        QVERIFY2(makeTone(paths.last(), {.seconds = 0.2}), qPrintable(paths.last()));
+    }
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    form.joinJob().setEntryPause(std::chrono::milliseconds(30));
+    fixture.control<QLineEdit>("Text1")->setText(work.path() + QDir::separator());
+    fixture.dialogs.fileAnswers.enqueue(paths.mid(0, 3));
+    fixture.control<QPushButton>("PushButton1")->click();
+    QMimeData dropped;
+    QList<QUrl> urls;
+    for (const QString& path : paths.mid(3))
+        urls << QUrl::fromLocalFile(path);
+    dropped.setUrls(urls);
+    QVERIFY(dragAndDrop(form.listView(), dropped));
+
+    QCOMPARE(form.fileList().texts(), paths);
+    for (int row = 0; row < paths.size(); ++row)
+        QCOMPARE(form.listView().model()->index(row, 0).data().toString(), paths.at(row));
+
+    QStringList shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, [&] {
+        const QString text = fixture.control<QProgressBar>("ProgressBar1")->text();
+        if (shown.isEmpty() || shown.last() != text)
+            shown << text;
+    });
+    watch.start(5);
+    fixture.control<QPushButton>("PushButton2")->click();
+    watch.stop();
+
+    for (const QString& name : names)
+        QVERIFY2(shown.contains(QStringLiteral("Processing: ") + name), qPrintable(shown.join(u'|')));
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QVERIFY(readAudioInfo(work.filePath(QStringLiteral("Joined.mp3"))).seconds > 1.1);
 }
 
 QTEST_MAIN(TestForm1)

@@ -1,0 +1,170 @@
+#include "app/Form1.h"
+
+#include "WindowFixture.h"
+
+#include <QMimeData>
+#include <QTreeView>
+#include <QtTest>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+
+QStringList strings(std::initializer_list<const char*> texts)
+{
+    QStringList list;
+    for (const char* text : texts)
+        list.append(QString::fromUtf8(text));
+    return list;
+}
+
+} // namespace
+
+class TestListViewEvents : public QObject {
+    Q_OBJECT
+private slots:
+    void deleteAndDoubleClickRemoveTheSelectedEntry_data();
+    void deleteAndDoubleClickRemoveTheSelectedEntry();
+    void otherKeysLeaveTheListAlone();
+    void dragExchangesTheCarriedText_data();
+    void dragExchangesTheCarriedText();
+    void pointerMovesWithoutAButtonChangeNothing();
+    void listIsNoDragSource();
+    void dropsAddFilesAndFoldersAndRefuseText();
+};
+
+void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::newRow("Delete") << "Delete";
+    QTest::newRow("Shift+Ctrl+Delete") << "Shift+Ctrl+Delete";
+    QTest::newRow("double-click") << "double-click";
+}
+
+void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry()
+{
+    QFETCH(QString, trigger);
+    WindowFixture fixture;
+    fixture.showWithEntries(abcd);
+    QTreeView& view = fixture.form->listView();
+    fixture.clickRow(2);
+    if (trigger == QStringLiteral("double-click"))
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, fixture.rowCentre(2));
+    else
+        QTest::keyClick(&view, Qt::Key_Delete,
+                        trigger.startsWith(QStringLiteral("Shift")) ? Qt::ShiftModifier | Qt::ControlModifier
+                                                                   : Qt::NoModifier);
+    QCOMPARE(fixture.form->fileList().texts(), strings({"A", "C", "D"}));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+void TestListViewEvents::otherKeysLeaveTheListAlone()
+{
+    WindowFixture fixture;
+    fixture.showWithEntries(abcd);
+    QTreeView& view = fixture.form->listView();
+    fixture.clickRow(2);
+    QTest::keyClick(&view, Qt::Key_Down);
+    QTest::keyClick(&view, Qt::Key_Backspace);
+    QTest::keyClick(&view, Qt::Key_F2);
+    QCOMPARE(fixture.form->fileList().texts(), abcd);
+    QCOMPARE(view.selectionModel()->selectedRows().value(0).row(), 2); // the list moved on to C
+}
+
+void TestListViewEvents::dragExchangesTheCarriedText_data()
+{
+    QTest::addColumn<QList<int>>("rowsPassed");
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QStringList>("expected");
+    const QStringList swept = strings({"D", "B", "C", "A"});
+    const QStringList stepped = strings({"B", "C", "D", "A"});
+    QTest::newRow("straight onto row 4") << QList<int>{4} << false << swept;
+    QTest::newRow("row by row") << QList<int>{2, 3, 4} << false << stepped;
+    QTest::newRow("straight onto row 4 while busy") << QList<int>{4} << true << swept;
+    QTest::newRow("row by row while busy") << QList<int>{2, 3, 4} << true << stepped;
+}
+
+void TestListViewEvents::dragExchangesTheCarriedText()
+{
+    QFETCH(QList<int>, rowsPassed);
+    QFETCH(bool, busy);
+    QFETCH(QStringList, expected);
+    WindowFixture fixture;
+    fixture.putGeneratedPointer(QStringLiteral("drag.ico"));
+    fixture.showWithEntries(abcd);
+    fixture.form->setBusy(busy);
+    QWidget* viewport = fixture.form->listView().viewport();
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, fixture.rowCentre(1));
+    QCOMPARE(viewport->cursor().shape(), Qt::BitmapCursor); // the drag cursor
+    for (int row : rowsPassed)
+        QTest::mouseMove(viewport, fixture.rowCentre(row));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, fixture.rowCentre(rowsPassed.last()));
+
+    QCOMPARE(fixture.form->fileList().texts(), expected);
+    QCOMPARE(fixture.form->listView().selectionModel()->selectedRows().value(0).row(), 3);
+    QVERIFY(!viewport->testAttribute(Qt::WA_SetCursor)); // the window's pointer shows again
+    QCOMPARE(fixture.form->cursor().shape(), busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void TestListViewEvents::pointerMovesWithoutAButtonChangeNothing()
+{
+    WindowFixture fixture; // no drag.ico: an entry click shows the arrow
+    fixture.showWithEntries(abcd);
+    QWidget* viewport = fixture.form->listView().viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, fixture.rowCentre(1));
+    QCOMPARE(viewport->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, fixture.rowCentre(1));
+    for (int row : {2, 3, 4})
+        QTest::mouseMove(viewport, fixture.rowCentre(row));
+    QCOMPARE(fixture.form->fileList().texts(), abcd);
+}
+
+void TestListViewEvents::listIsNoDragSource()
+{
+    WindowFixture fixture;
+    fixture.start();
+    QTreeView& view = fixture.form->listView();
+    QVERIFY(!view.dragEnabled());
+    QVERIFY(view.viewport()->acceptDrops());
+}
+
+void TestListViewEvents::dropsAddFilesAndFoldersAndRefuseText()
+{
+    QTemporaryDir tree;
+    auto put = [&](const char* relative) {
+        const QString path = tree.filePath(QString::fromUtf8(relative));
+        QDir().mkpath(QFileInfo(path).path());
+        QFile(path).open(QIODevice::WriteOnly);
+        return path;
+    };
+    const QString loose = put("loose.txt");
+    const QString one = put("first/one.mp3");
+    const QString deep = put("first/sub/deep.wav");
+    put("first/~lock.mp3");
+    const QString two = put("second/two.mp3");
+    QVERIFY(QFile::exists(two));
+
+    WindowFixture fixture;
+    fixture.showWithEntries({});
+    QTreeView& view = fixture.form->listView();
+    fixture.form->setBusy(true); // drops are never refused
+
+    QMimeData text;
+    text.setText(loose);
+    QVERIFY(!dragAndDrop(view, text));
+    QCOMPARE(fixture.form->fileList().count(), 0);
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(loose), QUrl::fromLocalFile(tree.filePath(QStringLiteral("first"))),
+                   QUrl::fromLocalFile(tree.filePath(QStringLiteral("second")))});
+    QVERIFY(dragAndDrop(view, files));
+    QCOMPARE(fixture.form->fileList().texts(), (QStringList{loose, one, deep, two}));
+    QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+QTEST_MAIN(TestListViewEvents)
+#include "tst_listviewevents.moc"
