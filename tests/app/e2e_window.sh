@@ -8,23 +8,10 @@ set -euo pipefail
 program=$1
 screenshot=${2:-}
 
-if [ "${E2E_INNER:-}" != 1 ]; then
-  for tool in xvfb-run xauth xdotool import; do
-    command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps test"; exit 1; }
-  done
-  work=$(mktemp -d)
-  trap 'rm -rf "$work"' EXIT
-  mkdir -p "$work/home/Desktop" "$work/config" "$work/runtime"
-  chmod 700 "$work/runtime"
-  # A random first display number: parallel runs of xvfb-run -a race for :99.
-  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    E2E_INNER=1 E2E_WORK="$work" \
-    xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1024x768x24" "$0" "$program" "$screenshot"
-  exit
-fi
+source "$(dirname "$0")/e2e_lib.sh"
+e2e_enter_xvfb "$0" "$@"
+settings=$e2e_settings
 
-settings="$XDG_CONFIG_HOME/Quorvella/Tessaloop.conf"
-fail() { echo "FAIL: $*"; [ -f "$settings" ] && cat "$settings"; exit 1; }
 # Waits up to five seconds for an exact line in the settings file.
 stored() {
   for _ in $(seq 50); do
@@ -34,22 +21,8 @@ stored() {
   return 1
 }
 
-"$program" >"$E2E_WORK/program.log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null || true' EXIT
-
-window=""
-for _ in $(seq 100); do
-  window=$(xdotool search --onlyvisible --name '^Tessaloop$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window named Tessaloop"
-sleep 0.3 # let the first paint finish
-
-eval "$(xdotool getwindowgeometry --shell "$window")"
+e2e_start_program "$program"
 [ "$WIDTH" = 536 ] && [ "$HEIGHT" = 504 ] || fail "window is ${WIDTH}x${HEIGHT}, not 536x504"
-click() { xdotool mousemove "$((X + $1))" "$((Y + $2))" click 1; sleep 0.3; }
 
 # Start-up alone stores the bitrate and the output folder, not the options.
 stored 'kbps=128 kbps' || fail "start-up did not store kbps"
@@ -72,6 +45,5 @@ if [ -n "$screenshot" ]; then
   import -window root "$screenshot"
 fi
 
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+e2e_stop_program
 echo "PASS: window shown, clicks stored"
