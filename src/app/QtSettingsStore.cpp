@@ -30,8 +30,17 @@ void QtSettingsStore::write(const QString& key, const QString& value)
 {
     m_settings.setValue(groupKey(key), value);
     m_settings.sync();
-    if (m_settings.status() != QSettings::NoError)
+    if (m_settings.status() != QSettings::NoError && !storedInBackingStore(key, value))
         failStep(QStringLiteral("Cannot save the setting ") + key);
+}
+
+// QSettings keeps the first error it met, also one of reading: after a
+// corrupt file was read, every later write would look failed although the
+// file was rewritten. A fresh read of the store tells.
+bool QtSettingsStore::storedInBackingStore(const QString& key, const QString& value) const
+{
+    const QSettings stored(m_settings.fileName(), m_settings.format());
+    return stored.status() == QSettings::NoError && stored.value(groupKey(key)) == value;
 }
 
 } // namespace tessaloop

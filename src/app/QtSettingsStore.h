@@ -23,6 +23,7 @@ public:
 
 private:
     static QString groupKey(const QString& key);
+    bool storedInBackingStore(const QString& key, const QString& value) const;
 
     mutable QSettings m_settings;
 };

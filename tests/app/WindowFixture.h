@@ -78,16 +78,7 @@ struct WindowFixture {
         QTest::mouseClick(form->listView().viewport(), Qt::LeftButton, {}, rowCentre(position));
     }
 
-    QList<int> reportedLines() const
-    {
-        QList<int> lines;
-        for (const auto& message : dialogs.messages) {
-            const qsizetype at = message.text.indexOf(QStringLiteral(" at line "));
-            if (message.title == QStringLiteral("Application Error") && at >= 0)
-                lines.append(message.text.mid(at + 9, 3).toInt());
-        }
-        return lines;
-    }
+    QList<int> reportedLines() const;
 };
 
 // Sends a drag of data onto the list and drops it; true when the list
@@ -101,6 +92,23 @@ inline bool dragAndDrop(QTreeView& view, const QMimeData& data)
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QCoreApplication::sendEvent(target, &drop);
     return enter.isAccepted();
+}
+
+// The line numbers of the error reports that were shown, in order.
+inline QList<int> reportedLines(const ScriptedDialogs& dialogs)
+{
+    QList<int> lines;
+    for (const auto& message : dialogs.messages) {
+        const qsizetype at = message.text.indexOf(QStringLiteral(" at line "));
+        if (message.title == QStringLiteral("Application Error") && at >= 0)
+            lines.append(message.text.mid(at + 9, 3).toInt());
+    }
+    return lines;
+}
+
+inline QList<int> WindowFixture::reportedLines() const
+{
+    return testing::reportedLines(dialogs);
 }
 
 inline QString desktopWithSeparator()

@@ -22,6 +22,7 @@ private slots:
     void nonTruthTextFails_data();
     void nonTruthTextFails();
     void unwritableFileFailsTheWrite();
+    void writeAfterReadingACorruptFileSucceeds();
 
 private:
     QString iniPath() const { return m_dir->filePath(QStringLiteral("Tessaloop.conf")); }
@@ -150,6 +151,22 @@ void TestQtSettingsStore::unwritableFileFailsTheWrite()
     QVERIFY(QDir().mkpath(iniPath()));
     QtSettingsStore store(iniPath());
     QVERIFY_THROWS_EXCEPTION(StepFailure, store.write(QStringLiteral("kbps"), QStringLiteral("8 kbps")));
+}
+
+void TestQtSettingsStore::writeAfterReadingACorruptFileSucceeds()
+{
+    {
+        QFile file(iniPath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x01[Tessaloop\nkbps=\"8 kbps\n\xff\xfe=\x00");
+    }
+    QtSettingsStore store(iniPath());
+    store.read(QStringLiteral("kbps"));
+    store.write(QStringLiteral("kbps"), QStringLiteral("64 kbps"));
+    store.write(QStringLiteral("Text1"), QStringLiteral("/out/"));
+    const QtSettingsStore reread(iniPath());
+    QCOMPARE(reread.read(QStringLiteral("kbps")), QStringLiteral("64 kbps"));
+    QCOMPARE(reread.read(QStringLiteral("Text1")), QStringLiteral("/out/"));
 }
 
 QTEST_GUILESS_MAIN(TestQtSettingsStore)
