@@ -35,6 +35,7 @@ private slots:
     void joinControlsReadTheWindow();
     void startJoiningRunsTheJoin();
     void startJoiningWithAnEmptyList();
+    void startJoiningWithAMissingDesktopFolder();
     void movesKeepTheMovedEntrySelected_data();
     void movesKeepTheMovedEntrySelected();
     void listEditsAreRefusedWhileBusy_data();
@@ -298,6 +299,32 @@ void TestForm1::startJoiningWithAnEmptyList()
     fixture.control<QPushButton>("PushButton2")->click();
     QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
     QVERIFY(!form.isBusy());
+}
+
+// A user without a desktop folder: start-up still offers it, and the join
+// refuses it with its message, creating nothing.
+void TestForm1::startJoiningWithAMissingDesktopFolder()
+{
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral(".config"))));
+    const auto restore = qScopeGuard([&] {
+        qputenv("HOME", oldHome);
+        qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    QCOMPARE(form.outputFolderText(), home.filePath(QStringLiteral("Desktop")) + QDir::separator());
+    form.fileList().append(home.filePath(QStringLiteral("a.mp3")));
+
+    fixture.control<QPushButton>("PushButton2")->click();
+
+    QCOMPARE(fixture.dialogs.messageTexts(),
+             QStringList{QStringLiteral("Folder does not exist. Please select another folder.")});
+    QVERIFY(!form.isBusy());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 namespace {
