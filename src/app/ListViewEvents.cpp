@@ -2,6 +2,7 @@
 
 #include "filelist/DragReorder.h"
 #include "filelist/DroppedFiles.h"
+#include "filelist/FileList.h"
 #include "filelist/ListEditor.h"
 
 #include <QDropEvent>
@@ -51,7 +52,7 @@ bool ListViewEvents::eventFilter(QObject* watched, QEvent* event)
         return viewportEvent(event);
     if (watched == &m_view && event->type() == QEvent::KeyPress
         && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        m_editor.removeSelected();
+        removeSelected();
         return true;
     }
     return false;
@@ -67,7 +68,7 @@ bool ListViewEvents::viewportEvent(QEvent* event)
         // The second press of a double-click: it arms the drag like any
         // press, and the view must not select the entry that moved up.
         m_drag.buttonDown();
-        m_editor.removeSelected();
+        removeSelected();
         return true;
     case QEvent::MouseMove:
         return pointerMoved(*static_cast<QMouseEvent*>(event));
@@ -84,6 +85,16 @@ bool ListViewEvents::viewportEvent(QEvent* event)
     default:
         return false;
     }
+}
+
+// The view would select the entry that takes the removed one's place, and a
+// second Delete would then remove a file the user never chose.
+void ListViewEvents::removeSelected()
+{
+    const int before = m_list.count();
+    m_editor.removeSelected();
+    if (m_list.count() < before)
+        m_view.selectionModel()->clearSelection();
 }
 
 void ListViewEvents::entryClicked()

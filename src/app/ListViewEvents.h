@@ -32,6 +32,7 @@ protected:
 
 private:
     bool viewportEvent(QEvent* event);
+    void removeSelected();
     void entryClicked();
     bool pointerMoved(const QMouseEvent& event);
     void buttonUp();

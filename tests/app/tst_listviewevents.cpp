@@ -26,8 +26,8 @@ QStringList strings(std::initializer_list<const char*> texts)
 class TestListViewEvents : public QObject {
     Q_OBJECT
 private slots:
-    void deleteAndDoubleClickRemoveTheSelectedEntry_data();
-    void deleteAndDoubleClickRemoveTheSelectedEntry();
+    void deleteAndDoubleClickRemoveTheSelectedEntryOnly_data();
+    void deleteAndDoubleClickRemoveTheSelectedEntryOnly();
     void otherKeysLeaveTheListAlone();
     void dragExchangesTheCarriedText_data();
     void dragExchangesTheCarriedText();
@@ -36,7 +36,7 @@ private slots:
     void dropsAddFilesAndFoldersAndRefuseText();
 };
 
-void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry_data()
+void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntryOnly_data()
 {
     QTest::addColumn<QString>("trigger");
     QTest::newRow("Delete") << "Delete";
@@ -44,7 +44,7 @@ void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry_data()
     QTest::newRow("double-click") << "double-click";
 }
 
-void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry()
+void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntryOnly()
 {
     QFETCH(QString, trigger);
     WindowFixture fixture;
@@ -59,6 +59,10 @@ void TestListViewEvents::deleteAndDoubleClickRemoveTheSelectedEntry()
                                                                    : Qt::NoModifier);
     QCOMPARE(fixture.form->fileList().texts(), strings({"A", "C", "D"}));
     QVERIFY(fixture.dialogs.messages.isEmpty());
+    // Nothing is selected afterwards, so a second Delete removes nothing.
+    QVERIFY(view.selectionModel()->selectedRows().isEmpty());
+    QTest::keyClick(&view, Qt::Key_Delete);
+    QCOMPARE(fixture.form->fileList().count(), 3);
 }
 
 void TestListViewEvents::otherKeysLeaveTheListAlone()
