@@ -59,9 +59,6 @@ void Form1::setUpPointerRules()
     for (QGroupBox* frame : m_controls.frames())
         m_pointers->addArrowArea(*frame);
     m_pointers->addArrowArea(*m_controls.Text1);
-    // Over the list the window's pointer is the arrow; a drag shows the
-    // list's own drag cursor on top of it.
-    m_pointers->addArrowArea(*m_controls.ListView1->viewport());
 }
 
 void Form1::connectListButtons()

@@ -33,6 +33,8 @@ private slots:
     void dragExchangesTheCarriedText();
     void pointerMovesWithoutAButtonChangeNothing();
     void listIsNoDragSource();
+    void pointerOverTheListIsTheArrowUnlessBusy_data();
+    void pointerOverTheListIsTheArrowUnlessBusy();
     void dropsAddFilesAndFoldersAndRefuseText();
 };
 
@@ -134,6 +136,29 @@ void TestListViewEvents::listIsNoDragSource()
     QTreeView& view = fixture.form->listView();
     QVERIFY(!view.dragEnabled());
     QVERIFY(view.viewport()->acceptDrops());
+}
+
+void TestListViewEvents::pointerOverTheListIsTheArrowUnlessBusy_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<Qt::CursorShape>("expected");
+    QTest::newRow("idle") << false << Qt::ArrowCursor;
+    QTest::newRow("busy") << true << Qt::WaitCursor;
+}
+
+// A hand left by a button ends over the list; the hourglass never does.
+void TestListViewEvents::pointerOverTheListIsTheArrowUnlessBusy()
+{
+    QFETCH(bool, busy);
+    QFETCH(Qt::CursorShape, expected);
+    WindowFixture fixture;
+    fixture.showWithEntries(abcd);
+    fixture.form->setBusy(busy);
+    if (!busy)
+        fixture.form->setCursor(Qt::PointingHandCursor);
+    QTest::mouseMove(fixture.form->listView().viewport(), fixture.rowCentre(2));
+    QCOMPARE(fixture.form->cursor().shape(), expected);
+    QCOMPARE(fixture.form->fileList().texts(), abcd);
 }
 
 void TestListViewEvents::dropsAddFilesAndFoldersAndRefuseText()
