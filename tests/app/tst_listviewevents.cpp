@@ -3,6 +3,7 @@
 #include "WindowFixture.h"
 
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTreeView>
 #include <QtTest>
 
@@ -31,6 +32,8 @@ private slots:
     void otherKeysLeaveTheListAlone();
     void dragExchangesTheCarriedText_data();
     void dragExchangesTheCarriedText();
+    void exchangeNearTheListEdgeScrolls_data();
+    void exchangeNearTheListEdgeScrolls();
     void pointerMovesWithoutAButtonChangeNothing();
     void listIsNoDragSource();
     void pointerOverTheListIsTheArrowUnlessBusy_data();
@@ -114,6 +117,38 @@ void TestListViewEvents::dragExchangesTheCarriedText()
     QCOMPARE(fixture.form->listView().selectionModel()->selectedRows().value(0).row(), 3);
     QVERIFY(!viewport->testAttribute(Qt::WA_SetCursor)); // the window's pointer shows again
     QCOMPARE(fixture.form->cursor().shape(), busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void TestListViewEvents::exchangeNearTheListEdgeScrolls_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("last visible row, lower band") << "last" << true;
+    QTest::newRow("middle row") << "middle" << false;
+}
+
+// The bands are the list's own: its lower third brings the next row into view.
+void TestListViewEvents::exchangeNearTheListEdgeScrolls()
+{
+    QFETCH(QString, target);
+    QFETCH(bool, scrolls);
+    QStringList many;
+    for (int i = 1; i <= 40; ++i)
+        many << QStringLiteral("/m/%1.mp3").arg(i);
+    WindowFixture fixture;
+    fixture.showWithEntries(many);
+    QTreeView& view = fixture.form->listView();
+    QWidget* viewport = view.viewport();
+    const int lastVisible = view.indexAt(QPoint(4, viewport->height() - 2)).row() + 1;
+    QVERIFY(lastVisible > 4 && lastVisible < 40);
+    const int row = target == QStringLiteral("last") ? lastVisible : lastVisible / 2;
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, fixture.rowCentre(1));
+    QTest::mouseMove(viewport, fixture.rowCentre(row));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, fixture.rowCentre(row));
+
+    QCOMPARE(fixture.form->fileList().textAt(row), many.first());
+    QCOMPARE(view.verticalScrollBar()->value() > 0, scrolls);
 }
 
 void TestListViewEvents::pointerMovesWithoutAButtonChangeNothing()
