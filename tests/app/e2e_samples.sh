@@ -12,7 +12,7 @@ screenshot=${2:-}
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_enter_xvfb "$0" "$@"
 
-samples="$(dirname "$program")/Samples"
+samples="$(dirname "$(readlink -f "$program")")/Samples"
 expected=0
 for sample in "$samples"/*; do
   expected=$(awk -v a="$expected" -v b="$(sox --i -D "$sample")" 'BEGIN { print a + b }')
