@@ -1,5 +1,6 @@
 #include "folders/FolderWalk.h"
 
+#include "common/QuitWatch.h"
 #include "common/Steps.h"
 #include "folders/NameRules.h"
 
@@ -65,7 +66,8 @@ private:
         for (const QString& folder : visiting) {
             if (folder.size() >= kLongPathLength)
                 continue;
-            QCoreApplication::processEvents();
+            if (!pumpEvents())
+                return;
             if (!listFolder(folder))
                 level.removeOne(folder);
         }
@@ -85,7 +87,7 @@ private:
         if (m_onFile)
             filters |= QDir::Files | QDir::System;
         QDirIterator entries(folder, filters);
-        while (entries.hasNext()) {
+        while (!m_quit.quitRequested() && entries.hasNext()) {
             entries.next();
             const QFileInfo entry = entries.fileInfo();
             if (entry.isDir())
@@ -98,7 +100,8 @@ private:
 
     void keepSubFolder(const QString& folder, const QString& real, const QFileInfo& entry)
     {
-        QCoreApplication::processEvents();
+        if (!pumpEvents())
+            return;
         const QString name = entry.fileName();
         if (name.size() >= kLongPathLength || HasUnsafeNameChars(name))
             return;
@@ -114,6 +117,9 @@ private:
 
     Flow descend(bool recurse)
     {
+        // A program that is ending takes nothing more from the walk.
+        if (m_quit.quitRequested())
+            return Flow::end();
         if (m_found.isEmpty())
             return Flow::next();
         m_levels.push_back(std::exchange(m_found, {}));
@@ -131,6 +137,14 @@ private:
         }
     }
 
+    // Keeps the window alive; false once the program has been asked to quit.
+    bool pumpEvents()
+    {
+        QCoreApplication::processEvents();
+        return !m_quit.quitRequested();
+    }
+
+    QuitWatch m_quit;
     QStringList& m_folders;
     QStringList* m_listing;
     const FolderEntryVisitor& m_onFile;
