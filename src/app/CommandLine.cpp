@@ -16,6 +16,8 @@ std::optional<int> answerCommandLine(int argc, char* argv[])
     QCoreApplication::setApplicationVersion(QStringLiteral(TESSALOOP_VERSION));
 
     QCommandLineParser parser;
+    // Qt's own single-dash options ("-reverse", "-platform") stay whole words.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         productName()
         + QStringLiteral(" joins an ordered list of MP3 files into one MP3 file, Joined.mp3\n"

@@ -8,11 +8,15 @@ QtSettingsStore::QtSettingsStore()
     : m_settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Quorvella"),
                  QStringLiteral("Tessaloop"))
 {
+    // Only the user's own file counts: an absent key reads as its default,
+    // never as a value from a system-wide or organisation-wide file.
+    m_settings.setFallbacksEnabled(false);
 }
 
 QtSettingsStore::QtSettingsStore(const QString& iniFilePath)
     : m_settings(iniFilePath, QSettings::IniFormat)
 {
+    m_settings.setFallbacksEnabled(false);
 }
 
 QString QtSettingsStore::groupKey(const QString& key)
