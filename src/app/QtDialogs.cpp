@@ -31,7 +31,7 @@ void QtDialogs::showMessage(const QString& text, Icon icon, const QString& title
 
 bool QtDialogs::askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, titleOrApplication({}), displayText(text),
+    QMessageBox box(QMessageBox::NoIcon, titleOrApplication({}), displayText(text),
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setTextFormat(Qt::PlainText);
     return box.exec() == QMessageBox::Yes;
@@ -40,7 +40,7 @@ bool QtDialogs::askYesNo(const QString& text)
 std::optional<QString> QtDialogs::askText(const QString& prompt, const QString& preset)
 {
     bool accepted = false;
-    const QString answer = QInputDialog::getText(m_window, titleOrApplication({}), prompt,
+    const QString answer = QInputDialog::getText(m_window, titleOrApplication({}), displayText(prompt),
                                                  QLineEdit::Normal, preset, &accepted);
     if (!accepted)
         return std::nullopt;

@@ -3,18 +3,15 @@
 #include "folders/FileNamePattern.h"
 
 #include <QDirIterator>
-#include <QFile>
 #include <QFileInfo>
 
 namespace tessaloop {
 
 bool IsExistingFile(const QString& path)
 {
-    // A pipe or device could block an open, so only regular files are opened.
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly);
+    // The system's answer for an open that asks for no access: any regular
+    // file. Pipes and devices are no files to join (and could block an open).
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 bool isListedFile(const QFileInfo& entry, const FileNamePattern& pattern)

@@ -17,8 +17,15 @@ void chooseOutputFolder(UserDialogs& dialogs, SettingsStore& settings,
                   folder = FolderPicker(dialogs, QStringLiteral("Please select folder:"), start);
               }),
               step(102, [&] { return folder.isEmpty() ? Flow::end() : Flow::next(); }),
-              step(104, [&] { settings.write(QStringLiteral("LastFolderDot"), folder); }),
-              step(106, [&] { setOutputFolderText(WithTrailingSeparator(folder)); })});
+              step(104, [&] {
+                  settings.write(QStringLiteral("LastFolderDot"), folder);
+                  return EndsWithSeparator(folder) ? Flow::goTo(108) : Flow::next();
+              }),
+              step(106, [&] {
+                  setOutputFolderText(WithTrailingSeparator(folder));
+                  return Flow::end();
+              }),
+              step(108, [&] { setOutputFolderText(folder); })});
 }
 
 } // namespace tessaloop

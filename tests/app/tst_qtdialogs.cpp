@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QInputDialog>
 #include <QMessageBox>
 #include <QTimer>
 #include <QtTest>
@@ -16,6 +17,8 @@ private slots:
     void lineEndsShowAsLineBreaks();
     void messageBoxTitleAndText_data();
     void messageBoxTitleAndText();
+    void questionHasNoIcon();
+    void promptShowsItsLineBreaks();
 };
 
 void TestQtDialogs::initTestCase()
@@ -82,6 +85,35 @@ void TestQtDialogs::messageBoxTitleAndText()
     QCOMPARE(seenText, QStringLiteral("<b>x</b>\ny"));
     QCOMPARE(seenIcon, icon);
     QVERIFY(modalToWindow);
+}
+
+void TestQtDialogs::questionHasNoIcon()
+{
+    QtDialogs dialogs;
+    int seenIcon = -1;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seenIcon = box->icon();
+            box->button(QMessageBox::Yes)->click();
+        }
+    });
+    QVERIFY(dialogs.askYesNo(QStringLiteral("Open the folder?")));
+    QCOMPARE(seenIcon, int(QMessageBox::NoIcon));
+}
+
+void TestQtDialogs::promptShowsItsLineBreaks()
+{
+    QtDialogs dialogs;
+    QString seenLabel;
+    QTimer::singleShot(0, [&] {
+        if (auto* input = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            seenLabel = input->labelText();
+            input->accept();
+        }
+    });
+    const auto answer = dialogs.askText(QStringLiteral("Enter:\r\r(* for all)"), QStringLiteral("mp3"));
+    QCOMPARE(answer, std::optional<QString>(QStringLiteral("mp3")));
+    QCOMPARE(seenLabel, QStringLiteral("Enter:\n\n(* for all)"));
 }
 
 QTEST_MAIN(TestQtDialogs)

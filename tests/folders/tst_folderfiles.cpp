@@ -37,6 +37,8 @@ void TestFolderFiles::initTestCase()
     makeFolder(d, QStringLiteral("folder.mp3"));
     makeFolder(d, QStringLiteral("empty"));
     QCOMPARE(::mkfifo(QFile::encodeName(d + QStringLiteral("/pipe.mp3")).constData(), 0600), 0);
+    makeFolder(d, QStringLiteral("locked"));
+    QVERIFY(QFile::setPermissions(makeFile(d, QStringLiteral("locked/locked.mp3")), {}));
 }
 
 void TestFolderFiles::matchesPattern_data()
@@ -95,6 +97,7 @@ void TestFolderFiles::existingFile_data()
     QTest::newRow("hidden file") << QStringLiteral("/.hidden.mp3") << true;
     QTest::newRow("folder") << QStringLiteral("/folder.mp3") << false;
     QTest::newRow("missing") << QStringLiteral("/missing.mp3") << false;
+    QTest::newRow("file without read access") << QStringLiteral("/locked/locked.mp3") << true;
     QTest::newRow("pipe, never opened") << QStringLiteral("/pipe.mp3") << false;
     QTest::newRow("empty path") << QString() << false;
 }
