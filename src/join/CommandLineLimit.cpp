@@ -74,7 +74,9 @@ QString CommandLineLimit::check(const QString& program, const QStringList& argum
     if (single > 0) {
         const auto longest = std::max_element(
             arguments.begin(), arguments.end(),
-            [](const QString& a, const QString& b) { return a.size() < b.size(); });
+            [](const QString& a, const QString& b) {
+                return QFile::encodeName(a).size() < QFile::encodeName(b).size();
+            });
         if (longest != arguments.end() && QFile::encodeName(*longest).size() >= single)
             return QStringLiteral("A file name in the list is longer than this system lets a "
                                   "program receive (%1 bytes).")

@@ -12,6 +12,8 @@ bool InterruptibleWait::wait(std::chrono::milliseconds duration)
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    // A coarse timer may end the wait up to 5% early.
+    timer.setTimerType(Qt::PreciseTimer);
     bool elapsed = false;
     QObject::connect(&timer, &QTimer::timeout, &loop, [&] {
         elapsed = true;

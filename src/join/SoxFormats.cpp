@@ -18,12 +18,14 @@ bool SoxFormats::listsMp3(const QString& helpText)
     return false;
 }
 
-std::optional<bool> SoxFormats::supportsMp3(CommandRunner& runner, const QString& soxProgram)
+SoxFormats::Mp3Support SoxFormats::mp3Support(CommandRunner& runner, const QString& soxProgram)
 {
     const RunResult result = runner.runAndWait(soxProgram, {QStringLiteral("-h")});
     if (result.interrupted)
-        return std::nullopt;
-    return listsMp3(result.output);
+        return Mp3Support::NoAnswer;
+    if (!result.started)
+        return Mp3Support::NotStarted;
+    return listsMp3(result.output) ? Mp3Support::Supported : Mp3Support::Missing;
 }
 
 } // namespace tessaloop

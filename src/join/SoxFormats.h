@@ -2,8 +2,6 @@
 
 #include <QString>
 
-#include <optional>
-
 namespace tessaloop {
 
 class CommandRunner;
@@ -16,9 +14,15 @@ public:
     // True when the "AUDIO FILE FORMATS:" line of "sox -h" names mp3.
     static bool listsMp3(const QString& helpText);
 
-    // Runs "sox -h" once; false also when it does not run. No answer when
-    // the run was cut short (a cancelled join, the application quitting).
-    static std::optional<bool> supportsMp3(CommandRunner& runner, const QString& soxProgram);
+    enum class Mp3Support {
+        Supported,
+        Missing,
+        NotStarted, // the program could not be started at all
+        NoAnswer,   // the run was cut short (a cancelled join, the application quitting)
+    };
+
+    // Runs "sox -h" once.
+    static Mp3Support mp3Support(CommandRunner& runner, const QString& soxProgram);
 };
 
 } // namespace tessaloop

@@ -41,12 +41,12 @@ constexpr int firstRemoveLine = 184;
 const std::vector<ToolRow>& toolSet()
 {
     static const std::vector<ToolRow> rows{
-        {101, programName("sox"), true, QStringLiteral("sox and libsox-fmt-mp3")},
+        {101, programName("sox"), true, QStringLiteral("the Debian packages sox and libsox-fmt-mp3")},
         {102, libraryName("LibMad.dll", "libmad.so.0"), false, {}},
         {103, libraryName("LibMp3Lame.dll", "libmp3lame.so.0"), false, {}},
         {104, libraryName("pthreadgc2.dll", "libpthread.so.0"), false, {}},
         {105, libraryName("zlib1.dll", "libz.so.1"), false, {}},
-        {106, programName("ffmpeg"), true, QStringLiteral("ffmpeg")},
+        {106, programName("ffmpeg"), true, QStringLiteral("the Debian package ffmpeg")},
     };
     return rows;
 }
@@ -113,7 +113,7 @@ void ToolStaging::load(const ToolRow& row)
         return;
     const QString found = QStandardPaths::findExecutable(row.fileName);
     if (found.isEmpty())
-        failStep(QStringLiteral("The program \"%1\" was not found. Please install the Debian packages %2.")
+        failStep(QStringLiteral("The program \"%1\" was not found. Please install %2.")
                      .arg(row.fileName, row.packages));
     requireMp3Support(row, found);
     m_programs.emplace_back(row.fileName, found);
@@ -122,11 +122,19 @@ void ToolStaging::load(const ToolRow& row)
 // A bundled sox carries its own MP3 libraries; the system's may lack them.
 void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
 {
-    if (&row != &toolSet().front() || SoxFormats::supportsMp3(m_runner, program).value_or(true))
+    if (&row != &toolSet().front())
         return;
-    failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
-                            "the Debian package libsox-fmt-mp3.")
-                 .arg(row.fileName));
+    switch (SoxFormats::mp3Support(m_runner, program)) {
+    case SoxFormats::Mp3Support::Supported:
+    case SoxFormats::Mp3Support::NoAnswer:
+        return;
+    case SoxFormats::Mp3Support::NotStarted:
+        failStep(QStringLiteral("The program \"%1\" (%2) could not be started.").arg(row.fileName, program));
+    case SoxFormats::Mp3Support::Missing:
+        failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
+                                "the Debian package libsox-fmt-mp3.")
+                     .arg(row.fileName));
+    }
 }
 
 bool ToolStaging::needsWriting(const ToolRow& row) const

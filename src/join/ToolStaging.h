@@ -19,7 +19,7 @@ struct ToolRow {
     int resourceId;
     QString fileName;
     bool isProgram;
-    QString packages; // the Debian packages that provide a program
+    QString packages; // what provides a program, as the install advice names it
 };
 
 // The six rows, in their order: sox, its four libraries, ffmpeg.

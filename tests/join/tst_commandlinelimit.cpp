@@ -19,6 +19,7 @@ private slots:
     void initTestCase();
     void twoThousandLongPathsJoinInOneRun();
     void listPastTheLimitIsRefused();
+    void overlongSingleNameIsRefused_data();
     void overlongSingleNameIsRefused();
 
 private:
@@ -74,14 +75,29 @@ void TestCommandLineLimit::listPastTheLimitIsRefused()
     QVERIFY(message.contains(QString::number(CommandLineLimit::systemLimit())));
 }
 
+void TestCommandLineLimit::overlongSingleNameIsRefused_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("refused");
+    const qsizetype limit = CommandLineLimit::singleArgumentLimit();
+    const QString atLimit = QStringLiteral("/") + QString(limit - 1, QLatin1Char('n'));
+    QTest::newRow("ASCII at the limit") << QStringList{atLimit} << true;
+    QTest::newRow("ASCII well below") << QStringList{atLimit.left(4000)} << false;
+    // Two bytes a character: the most bytes with the fewest characters.
+    const QString wide = QStringLiteral("/") + QString(limit / 2, QChar(0x00e9));
+    QTest::newRow("non-ASCII, longest in bytes only")
+        << QStringList{wide, QStringLiteral("/") + QString(limit / 2 + 100, QLatin1Char('n'))} << true;
+    QTest::newRow("non-ASCII below") << QStringList{wide.left(4000)} << false;
+}
+
 void TestCommandLineLimit::overlongSingleNameIsRefused()
 {
     if (CommandLineLimit::singleArgumentLimit() == 0)
         QSKIP("this system sets no limit on a single argument");
-    const QString name = QString(CommandLineLimit::singleArgumentLimit(), QLatin1Char('n'));
-    const QString message = CommandLineLimit::check(m_sox, {QStringLiteral("/") + name});
-    QVERIFY(message.contains(QStringLiteral("longer than this system lets a program receive")));
-    QCOMPARE(CommandLineLimit::check(m_sox, {QStringLiteral("/") + name.left(4000)}), QString());
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, refused);
+    const QString message = CommandLineLimit::check(m_sox, arguments);
+    QCOMPARE(message.contains(QStringLiteral("longer than this system lets a program receive")), refused);
 }
 
 QTEST_GUILESS_MAIN(TestCommandLineLimit)

@@ -265,8 +265,11 @@ void TestJoinJob::missingToolIsNamedAndJoinEnds_data()
     QTest::addColumn<QString>("present");
     QTest::addColumn<QString>("missing");
     QTest::addColumn<int>("bitratePosition");
-    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << 5;
-    QTest::newRow("ffmpeg, same bit rate") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << 0;
+    QTest::addColumn<QString>("advice");
+    QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << 5
+                         << QStringLiteral("Please install the Debian packages sox and libsox-fmt-mp3.");
+    QTest::newRow("ffmpeg, same bit rate") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << 0
+                                           << QStringLiteral("Please install the Debian package ffmpeg.");
 }
 
 void TestJoinJob::missingToolIsNamedAndJoinEnds()
@@ -285,7 +288,8 @@ void TestJoinJob::missingToolIsNamedAndJoinEnds()
     QCOMPARE(m_dialogs.messages.size(), 2);
     const QString report = m_dialogs.messages.first().text;
     QVERIFY(report.contains(QLatin1Char('"') + missing + QLatin1Char('"')));
-    QVERIFY(report.contains(QStringLiteral("install the Debian packages")));
+    QFETCH(QString, advice);
+    QVERIFY2(report.contains(advice), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click")));
     QCOMPARE(m_dialogs.messages.last().text, joinFailed);
     QCOMPARE(entriesOf(outputFolder()), QStringList());

@@ -1,7 +1,10 @@
 #include "join/CommandRunner.h"
 #include "join/SoxFormats.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tessaloop;
@@ -12,7 +15,8 @@ private slots:
     void listsMp3_data();
     void listsMp3();
     void installedSoxSupportsMp3();
-    void programThatDoesNotRunSupportsNothing();
+    void programThatCannotStartIsToldApart_data();
+    void programThatCannotStartIsToldApart();
     void cancelledRunGivesNoAnswer();
 };
 
@@ -44,14 +48,38 @@ void TestSoxFormats::listsMp3()
 void TestSoxFormats::installedSoxSupportsMp3()
 {
     CommandRunner runner;
-    QCOMPARE(SoxFormats::supportsMp3(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
-             std::optional<bool>(true));
+    QCOMPARE(SoxFormats::mp3Support(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
+             SoxFormats::Mp3Support::Supported);
 }
 
-void TestSoxFormats::programThatDoesNotRunSupportsNothing()
+// A sox that does not start says nothing of its formats: the advice to
+// install the MP3 handler would be wrong.
+void TestSoxFormats::programThatCannotStartIsToldApart_data()
 {
+    QTest::addColumn<QByteArray>("content"); // null: no file at all
+    QTest::addColumn<QFile::Permissions>("permissions");
+    const QFile::Permissions readWrite = QFile::ReadOwner | QFile::WriteOwner;
+    QTest::newRow("missing") << QByteArray() << readWrite;
+    QTest::newRow("not executable") << QByteArray("#!/bin/sh\necho 'AUDIO FILE FORMATS: wav'\n") << readWrite;
+    QTest::newRow("missing interpreter") << QByteArray("#!/nonexistent/sh\n")
+                                         << (readWrite | QFile::ExeOwner);
+}
+
+void TestSoxFormats::programThatCannotStartIsToldApart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QFile::Permissions, permissions);
+    QTemporaryDir folder;
+    const QString sox = folder.filePath(QStringLiteral("sox"));
+    if (!content.isNull()) {
+        QFile file(sox);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QVERIFY(file.setPermissions(permissions));
+    }
     CommandRunner runner;
-    QCOMPARE(SoxFormats::supportsMp3(runner, QStringLiteral("/nonexistent/sox")), std::optional<bool>(false));
+    QCOMPARE(SoxFormats::mp3Support(runner, sox), SoxFormats::Mp3Support::NotStarted);
 }
 
 // A cancelled join gets no answer, so it reports no missing package.
@@ -59,8 +87,8 @@ void TestSoxFormats::cancelledRunGivesNoAnswer()
 {
     CommandRunner runner;
     runner.cancel();
-    QCOMPARE(SoxFormats::supportsMp3(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
-             std::nullopt);
+    QCOMPARE(SoxFormats::mp3Support(runner, QStandardPaths::findExecutable(QStringLiteral("sox"))),
+             SoxFormats::Mp3Support::NoAnswer);
 }
 
 QTEST_GUILESS_MAIN(TestSoxFormats)

@@ -130,11 +130,14 @@ void TestToolStaging::missingProgramNamesWhatToInstall_data()
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("advice");
     QTest::newRow("sox") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << QByteArray() << 110
-                         << QStringLiteral("install the Debian packages sox and libsox-fmt-mp3");
+                         << QStringLiteral("Please install the Debian packages sox and libsox-fmt-mp3.");
     QTest::newRow("ffmpeg") << QStringLiteral("sox") << QStringLiteral("ffmpeg") << QByteArray() << 140
-                            << QStringLiteral("install the Debian packages ffmpeg");
+                            << QStringLiteral("Please install the Debian package ffmpeg.");
     QTest::newRow("sox without MP3") << QStringLiteral("ffmpeg") << QStringLiteral("sox") << soxWithoutMp3
                                      << 110 << QStringLiteral("install the Debian package libsox-fmt-mp3");
+    QTest::newRow("sox that cannot start") << QStringLiteral("ffmpeg") << QStringLiteral("sox")
+                                           << QByteArray("#!/nonexistent/sh\n") << 110
+                                           << QStringLiteral("\"sox\" (<bin>/sox) could not be started.");
 }
 
 void TestToolStaging::missingProgramNamesWhatToInstall()
@@ -160,6 +163,7 @@ void TestToolStaging::missingProgramNamesWhatToInstall()
         QCOMPARE(report.title, QStringLiteral("Application Error"));
         QVERIFY(report.text.contains(QLatin1Char('"') + missing + QLatin1Char('"')));
         QFETCH(QString, advice);
+        advice.replace(QStringLiteral("<bin>"), bin.path());
         QVERIFY2(report.text.contains(advice), qPrintable(report.text));
         QFETCH(int, line);
         QVERIFY(report.text.contains(QStringLiteral("at line %1\r\r").arg(line)));
