@@ -53,6 +53,7 @@ private:
     std::vector<Step> outcomeSteps();
     void runJoin();
     void requireFits(const QStringList& arguments) const;
+    void refusePlaylists() const;
     // A wait cut short by anything but a cancel means the application is
     // quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
@@ -174,6 +175,7 @@ void JoinJob::Run::runJoin()
 {
     if (!m_output)
         return;
+    refusePlaylists();
     // The format question lists every input too, and is no longer.
     requireFits(joinArguments(m_inputs, m_bitrateText, m_output->temporaryPath()));
     // Inputs of differing formats are joined through converted copies.
@@ -196,6 +198,19 @@ void JoinJob::Run::requireFits(const QStringList& arguments) const
 {
     if (const QString tooLong = CommandLineLimit::check(m_soxProgram, arguments); !tooLong.isEmpty())
         failStep(tooLong);
+}
+
+// sox opens the entries of a playlist among its inputs, and fetches a web
+// address entry through a shell command line built from it: an entry can
+// run any command. No sox run may see one.
+void JoinJob::Run::refusePlaylists() const
+{
+    for (const QString& input : m_inputs) {
+        if (isSoxPlaylistName(input))
+            failStep(QStringLiteral("\"%1\" is a playlist: sox would read the files it lists. Remove "
+                                    "it from the list and add the audio files themselves.")
+                         .arg(input));
+    }
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)

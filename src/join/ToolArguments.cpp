@@ -1,6 +1,7 @@
 #include "join/ToolArguments.h"
 
 #include <QDir>
+#include <QFile>
 
 namespace tessaloop {
 
@@ -32,6 +33,19 @@ QString soxFileArgument(const QString& path)
 QString ffmpegFileArgument(const QString& path)
 {
     return relativeMarked(path, QStringLiteral("file:"));
+}
+
+bool isSoxPlaylistName(const QString& path)
+{
+    // sox compares the bytes it is given, ASCII letters without case.
+    QByteArray name = QFile::encodeName(path).toLower();
+    while (!name.endsWith(".m3u") && !name.endsWith(".pls")) {
+        const qsizetype query = name.lastIndexOf('?');
+        if (query < 0)
+            return false;
+        name.truncate(query);
+    }
+    return true;
 }
 
 QStringList joinArguments(const QStringList& inputs, const QString& bitrateText,

@@ -13,6 +13,11 @@ namespace tessaloop {
 QString soxFileArgument(const QString& path);
 QString ffmpegFileArgument(const QString& path);
 
+// True for a name sox reads as a playlist, whose entries it then opens, web
+// addresses through a shell command: one ending in ".m3u" or ".pls" in any
+// letter case, also before a trailing "?...".
+bool isSoxPlaylistName(const QString& path);
+
 // sox --combine sequence <inputs> -c 2 -r 48000 -C <bitrate> <output>, with
 // "--no-glob" before every file so that sox expands no wildcards.
 QStringList joinArguments(const QStringList& inputs, const QString& bitrateText,

@@ -1,6 +1,7 @@
 #include "JoinFixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -36,6 +37,8 @@ private slots:
     void outputFolderRemovedDuringJoin();
     void soxWithoutMp3NamesThePackage();
     void tooLongNameIsRefusedWithReason();
+    void playlistIsRefusedAndRunsNothing_data();
+    void playlistIsRefusedAndRunsNothing();
 
 private:
     QString olderResult();
@@ -195,6 +198,53 @@ void TestJoinFaults::tooLongNameIsRefusedWithReason()
     const QString report = m_dialogs.messages.first().text;
     QVERIFY2(report.contains(QStringLiteral("longer than this system lets a program receive")),
              qPrintable(report.left(300)));
+    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 182\r\r")));
+    verifyFailedAndKept(older);
+}
+
+void TestJoinFaults::playlistIsRefusedAndRunsNothing_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("first"); // first in the list: the bit rate probe reads it
+    QTest::newRow("after a tone") << QStringLiteral("list.m3u") << false;
+    QTest::newRow("first, upper case") << QStringLiteral("LIST.M3U") << true;
+    QTest::newRow("before a query mark") << QStringLiteral("list.m3u?1") << false;
+}
+
+// sox would play a playlist's tone entry, then fetch its web address entry
+// through a shell, running the command hidden in it.
+void TestJoinFaults::playlistIsRefusedAndRunsNothing()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, first);
+    const QString work = path(QStringLiteral("work"));
+    QVERIFY(QDir().mkpath(work));
+    const QString playedTone = tone(QStringLiteral("played.mp3"), {.seconds = 0.3});
+    const QString playlist = QDir(inputFolder()).filePath(name);
+    const QByteArray marker = QFile::encodeName(path(QStringLiteral("pwned")));
+    QVERIFY(writeFile(playlist, QFile::encodeName(playedTone) + "\nhttp://x/\"; touch pwned; touch "
+                                    + marker + "; echo \"\n"));
+    const QString other = tone(QStringLiteral("a.mp3"), {.seconds = 0.3});
+    m_controls.files = first ? QStringList{playlist, other} : QStringList{other, playlist};
+    m_controls.bitratePosition = 0;
+    const QString older = olderResult();
+    const QString savedCurrent = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(work));
+    join();
+    QDir::setCurrent(savedCurrent);
+
+    QDirIterator everything(m_root->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                            QDirIterator::Subdirectories);
+    while (everything.hasNext()) {
+        everything.next();
+        QVERIFY2(everything.fileName() != QLatin1String("pwned"), qPrintable(everything.filePath()));
+    }
+    QVERIFY(!QFile::exists(QDir(savedCurrent).filePath(QStringLiteral("pwned"))));
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QString report = m_dialogs.messages.first().text;
+    QVERIFY2(report.contains(QLatin1Char('"') + playlist + QStringLiteral("\" is a playlist: sox would "
+                                                                          "read the files it lists.")),
+             qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 182\r\r")));
     verifyFailedAndKept(older);
 }

@@ -10,6 +10,8 @@ private slots:
     void fileArguments_data();
     void fileArguments();
     void joinArgumentsKeepOrderAndFormat();
+    void playlistNames_data();
+    void playlistNames();
 };
 
 void TestToolArguments::fileArguments_data()
@@ -50,6 +52,33 @@ void TestToolArguments::joinArgumentsKeepOrderAndFormat()
                           QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"),
                           QStringLiteral("48000"), QStringLiteral("-C"), QStringLiteral("192"),
                           QStringLiteral("--no-glob"), QStringLiteral("/out/Joined-1.partial.mp3")}));
+}
+
+// The names sox opens as playlists, by its own rule.
+void TestToolArguments::playlistNames_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("playlist");
+    QTest::newRow(".m3u") << QStringLiteral("/m/list.m3u") << true;
+    QTest::newRow(".M3U") << QStringLiteral("/m/list.M3U") << true;
+    QTest::newRow(".pls") << QStringLiteral("/m/list.pls") << true;
+    QTest::newRow(".PlS") << QStringLiteral("/m/list.PlS") << true;
+    QTest::newRow("name only") << QStringLiteral(".m3u") << true;
+    QTest::newRow("before a query") << QStringLiteral("/m/list.m3u?x") << true;
+    QTest::newRow("before two queries") << QStringLiteral("/m/list.pls?a?b") << true;
+    QTest::newRow(".m3u8") << QStringLiteral("/m/list.m3u8") << false;
+    QTest::newRow("m3u without dot") << QStringLiteral("/m/listm3u") << false;
+    QTest::newRow(".m3u in a folder name") << QStringLiteral("/m/list.m3u/a.mp3") << false;
+    QTest::newRow(".mp3") << QStringLiteral("/m/a.mp3") << false;
+    QTest::newRow("query after .mp3") << QStringLiteral("/m/a.mp3?.m3u") << true;
+    QTest::newRow("long s is no s to sox") << QStringLiteral("/m/list.pl\u017f") << false;
+    QTest::newRow("empty") << QString() << false;
+}
+
+void TestToolArguments::playlistNames()
+{
+    QFETCH(QString, path);
+    QTEST(isSoxPlaylistName(path), "playlist");
 }
 
 QTEST_GUILESS_MAIN(TestToolArguments)
