@@ -71,7 +71,7 @@ public:
     QString outputFolder() const { return path(QStringLiteral("out")); }
     QString joinedPath() const { return QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3")); }
 
-    QString tone(const QString& name, const ToneSpec& shape)
+    QString tone(const QString& name, const ToneShape& shape)
     {
         const QString file = QDir(inputFolder()).filePath(name);
         if (!makeTone(file, shape))

@@ -19,7 +19,7 @@ QString run(const QString& program, const QStringList& arguments, bool errorOutp
 
 } // namespace
 
-bool makeTone(const QString& path, const ToneSpec& shape)
+bool makeTone(const QString& path, const ToneShape& shape)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"),

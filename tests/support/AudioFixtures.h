@@ -4,7 +4,7 @@
 
 namespace tessaloop::testing {
 
-struct ToneSpec {
+struct ToneShape {
     double seconds = 1.0;
     int sampleRate = 48000;
     int channels = 2;
@@ -14,7 +14,7 @@ struct ToneSpec {
 
 // Synthesises a sine tone into an MP3 file with the real sox; fails the
 // calling test (QVERIFY) when sox cannot make it.
-bool makeTone(const QString& path, const ToneSpec& shape = {});
+bool makeTone(const QString& path, const ToneShape& shape = {});
 
 struct AudioInfo {
     double seconds = 0;
