@@ -2,10 +2,9 @@
 // Prints the time of each join and the median ratio engine / plain sox, in
 // wall-clock time (the figure that counts) and in processor time of this
 // program and its tools (which a busy machine disturbs less).
-#include "common/UserDialogs.h"
-#include "join/JoinControls.h"
+#include "FakeJoinControls.h"
+#include "ScriptedDialogs.h"
 #include "join/JoinJob.h"
-#include "join/ProgressDisplay.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -28,48 +27,6 @@ namespace {
 
 constexpr int inputCount = 10;
 constexpr int inputSeconds = 180;
-
-class SilentProgress : public ProgressDisplay {
-public:
-    double value() const override { return m_value; }
-    void setValue(double value) override { m_value = value; }
-    QString text() const override { return m_text; }
-    void setText(const QString& text) override { m_text = text; }
-
-private:
-    double m_value = 0;
-    QString m_text = restingText();
-};
-
-class BenchControls : public JoinControls {
-public:
-    int fileCount() const override { return int(files.size()); }
-    QString fileAt(int position) const override { return files.at(position - 1); }
-    QString outputFolderText() const override { return outputFolder; }
-    bool saveToFolderSelected() const override { return true; }
-    bool saveBesideFirstFile() const override { return false; }
-    int bitrateChoicePosition() const override { return 5; }
-    QString bitrateChoiceText() const override { return QStringLiteral("128 kbps"); }
-    ProgressDisplay& progress() override { return bar; }
-    void setBusy(bool) override {}
-
-    QStringList files;
-    QString outputFolder;
-    SilentProgress bar;
-};
-
-class RecordingDialogs : public UserDialogs {
-public:
-    void showMessage(const QString& text, Icon, const QString&) override { last = text; }
-    bool askYesNo(const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
-    QStringList chooseFiles(const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void showFolder(const QString&) override {}
-    void openWebPage(const QUrl&) override {}
-
-    QString last;
-};
 
 // Processor seconds used so far by this program and the tools it waited for.
 double processorSeconds()
@@ -129,15 +86,15 @@ QStringList makeInputs(const QDir& folder)
 
 Timing engineJoin(const QStringList& files, const QString& outputFolder)
 {
-    BenchControls controls;
+    testing::FakeJoinControls controls;
     controls.files = files;
     controls.outputFolder = outputFolder;
-    RecordingDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     JoinJob job(controls, dialogs, QCoreApplication::applicationDirPath());
     job.setEntryPause(std::chrono::milliseconds(0));
     const Timing timing = timed([&job] { job.start(); });
-    if (dialogs.last != QLatin1String("Done."))
-        std::fprintf(stderr, "engine join said: %s\n", qPrintable(dialogs.last));
+    if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
+        std::fprintf(stderr, "engine join said: %s\n", qPrintable(dialogs.messageTexts().join(u'|')));
     return timing;
 }
 
