@@ -3,9 +3,9 @@
 // tree (goal: at most twice as long), and how long removing, moving and
 // clearing take on a 100,000-entry list (goal: under 50 ms each).
 
-#include "common/UserDialogs.h"
+#include "FakeListView.h"
+#include "ScriptedDialogs.h"
 #include "filelist/FileList.h"
-#include "filelist/FileListView.h"
 #include "filelist/FolderTreeAdd.h"
 #include "filelist/ListEditor.h"
 
@@ -27,29 +27,6 @@ namespace {
 constexpr int kTopFolders = 50;
 constexpr int kSubFoldersEach = 99; // 50 + 50 * 99 = 5,000 folders
 constexpr int kFilesEach = 20;      // 5,000 * 20 = 100,000 files
-
-class NoDialogs : public UserDialogs {
-public:
-    void showMessage(const QString& text, Icon, const QString&) override
-    {
-        QTextStream(stderr) << "unexpected message: " << text << '\n';
-    }
-    bool askYesNo(const QString&) override { return false; }
-    std::optional<QString> askText(const QString&, const QString&) override { return {}; }
-    QStringList chooseFiles(const QString&, const QString&) override { return {}; }
-    QString chooseFolder(const QString&, const QString&) override { return {}; }
-    void showFolder(const QString&) override {}
-    void openWebPage(const QUrl&) override {}
-};
-
-class StillView : public FileListView {
-public:
-    std::optional<int> selectedPosition() const override { return selected; }
-    void select(int position) override { selected = position; }
-    void scrollIntoView(int) override {}
-    void focus() override {}
-    int selected = 1;
-};
 
 void fillFolder(const QString& folder)
 {
@@ -103,7 +80,7 @@ int main(int argc, char** argv)
         << kTopFolders * (1 + kSubFoldersEach) << " folders under " << root << " ..." << Qt::endl;
     makeTree(root);
 
-    NoDialogs dialogs;
+    testing::ScriptedDialogs dialogs;
     FileList list;
     int found = 0;
     const double findMs = bestOf(3, [&] { found = runFind(root); });
@@ -114,8 +91,10 @@ int main(int argc, char** argv)
     out << "find -name '*.mp3': " << findMs << " ms (" << found << " files)" << Qt::endl;
     out << "folder scan:        " << scanMs << " ms (" << list.count() << " entries), "
         << scanMs / findMs << "x find (goal: at most 2x)" << Qt::endl;
+    for (const QString& text : dialogs.messageTexts())
+        out << "unexpected message: " << text << Qt::endl;
 
-    StillView view;
+    testing::FakeListView view;
     ListEditor editor(list, view, dialogs, [] { return false; });
     const int middle = list.count() / 2;
     const double removeMs = bestOf(3, [&] { view.selected = middle; editor.removeSelected(); });
