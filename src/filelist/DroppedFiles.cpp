@@ -29,12 +29,14 @@ QStringList droppedPaths(const QMimeData& data)
 
 void addDropped(FileList& list, const QStringList& paths, UserDialogs& dialogs)
 {
+    QStringList tooDeep;
     for (const QString& path : paths) {
         if (FolderExists(path))
-            appendFolderTree(list, path, QStringLiteral("*.*"), dialogs);
+            tooDeep += appendFolderTree(list, path, QStringLiteral("*.*"), dialogs).tooDeep;
         else
             list.append(path);
     }
+    tellFoldersTooDeep(dialogs, tooDeep);
 }
 
 } // namespace tessaloop

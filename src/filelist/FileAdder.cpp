@@ -47,10 +47,21 @@ void FileAdder::addByDialog()
               })});
 }
 
+QString FileAdder::patternForAnswer(const QString& answer)
+{
+    QString extension = answer;
+    if (extension.startsWith(QLatin1String("*.")))
+        extension.remove(0, 2);
+    else if (extension.startsWith(QLatin1Char('.')))
+        extension.remove(0, 1);
+    return QStringLiteral("*.") + (extension.isEmpty() ? answer : extension);
+}
+
 void FileAdder::addByFolder()
 {
     QString answer;
     QString folder;
+    FolderTreeAdded scanned;
     TrappedSteps(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton4_Click")})
         .run({step(100, [&] {
                   answer = m_dialogs.askText(extensionPrompt(),
@@ -67,10 +78,13 @@ void FileAdder::addByFolder()
               step(106, [&] { return folder.isEmpty() ? Flow::end() : Flow::next(); }),
               step(334, [&] { m_settings.write(kLastFolder, folder); }),
               step(112, [&] { m_setBusy(true); }),
-              step(116, [&] {
-                  appendFolderTree(m_list, folder, QStringLiteral("*.") + answer, m_dialogs);
-              }),
-              step(136, [&] { m_setBusy(false); })});
+              step(116, [&] { scanned = appendFolderTree(m_list, folder, patternForAnswer(answer), m_dialogs); }),
+              step(136, [&] { m_setBusy(false); }),
+              step(138, [&] {
+                  tellFoldersTooDeep(m_dialogs, scanned.tooDeep);
+                  if (scanned.added == 0)
+                      m_dialogs.showMessage(QStringLiteral("No matching files found in this folder."));
+              })});
 }
 
 } // namespace tessaloop

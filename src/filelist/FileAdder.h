@@ -23,6 +23,9 @@ public:
     void addByFolder();
 
     static QString extensionPrompt();
+    // The file pattern for the answer to that prompt: "mp3", ".mp3" and
+    // "*.mp3" all give "*.mp3"; "*" gives "*.*", every file.
+    static QString patternForAnswer(const QString& answer);
 
 private:
     FileList& m_list;

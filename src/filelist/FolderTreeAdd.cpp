@@ -1,6 +1,7 @@
 #include "filelist/FolderTreeAdd.h"
 
 #include "common/Paths.h"
+#include "common/UserDialogs.h"
 #include "filelist/FileList.h"
 #include "folders/FileNamePattern.h"
 #include "folders/FolderFiles.h"
@@ -16,37 +17,69 @@ namespace {
 
 bool isSkippedName(const QString& name)
 {
-    return name.startsWith(QLatin1Char('~')) || name.startsWith(QLatin1Char('.'));
+    return name.startsWith(QLatin1Char('~')) || isHiddenName(name);
+}
+
+// A path of thousands of characters is cut in the middle to fit a message.
+QString shortened(const QString& path)
+{
+    constexpr qsizetype kept = 90;
+    return path.size() <= 2 * kept ? path : path.left(kept) + QChar(0x2026) + path.right(kept);
 }
 
 } // namespace
 
-void appendFolderTree(FileList& list, const QString& folder, const QString& pattern,
-                      UserDialogs& dialogs)
+FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QString& pattern,
+                                 UserDialogs& dialogs)
 {
     // The walk reads every folder once; the files it passes on the way are
     // kept per folder, so no folder is read a second time for its files.
     const FileNamePattern matcher(pattern);
     QHash<QString, QStringList> filesOf;
     QStringList folders{WithTrailingSeparator(folder)};
-    GetSubDirectories2016(folders, true, dialogs, [&](const QString& walked, const QFileInfo& entry) {
-        QStringList& names = filesOf[walked];
-        if (isListedFile(entry, matcher))
-            names.append(entry.fileName());
-    });
+    FolderTreeAdded result;
+    result.tooDeep = GetSubDirectories2016(
+        folders, true, dialogs, [&](const QString& walked, const QFileInfo& entry) {
+            QStringList& names = filesOf[walked];
+            if (isListedFile(entry, matcher))
+                names.append(entry.fileName());
+        });
 
     // Each folder keeps its trailing separator: cutting it off would turn
     // a root folder into the empty text, which names the working folder.
     for (const QString& walked : std::as_const(folders)) {
+        if (result.tooDeep.contains(walked))
+            continue;
         const auto listed = filesOf.constFind(walked);
         const QStringList names = listed != filesOf.cend() ? *listed : ListFolderFiles(walked, pattern);
         QStringList paths;
         for (const QString& name : names) {
-            if (!isSkippedName(name))
-                paths.append(CollapseBackslashes(walked + name));
+            if (isSkippedName(name))
+                continue;
+            const QString path = CollapseBackslashes(walked + name);
+            if (exceedsSystemPathLimit(path)) {
+                if (!result.tooDeep.contains(walked))
+                    result.tooDeep.append(walked);
+                continue;
+            }
+            paths.append(path);
         }
         list.appendAll(paths);
+        result.added += int(paths.size());
     }
+    return result;
+}
+
+void tellFoldersTooDeep(UserDialogs& dialogs, const QStringList& tooDeep)
+{
+    if (tooDeep.isEmpty())
+        return;
+    dialogs.showMessage(
+        QStringLiteral("%1 folder(s) lie too deep for this system to open, so the files in them "
+                       "were not added. The first is:\r\n%2\r\n\r\nPlease move them closer to the "
+                       "top of the drive and add them again.")
+            .arg(tooDeep.size())
+            .arg(shortened(tooDeep.first())));
 }
 
 } // namespace tessaloop

@@ -1,6 +1,7 @@
 #include "folders/FolderFiles.h"
 
 #include "folders/FileNamePattern.h"
+#include "folders/NameOrder.h"
 
 #include <QDirIterator>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern)
         if (isListedFile(entries.fileInfo(), matcher))
             names.append(entries.fileName());
     }
+    NameOrder().sort(names);
     return names;
 }
 

@@ -15,8 +15,8 @@ bool IsExistingFile(const QString& path);
 
 // The names of the files directly in folder that match pattern ("*" any run
 // of characters, "?" one character, letters in any case; "*.*" every file,
-// also one without a dot), hidden files included, folders never, in the order
-// the file system lists them.
+// also one without a dot), hidden files included, folders never, in name
+// order (NameOrder).
 QStringList ListFolderFiles(const QString& folder, const QString& pattern);
 
 // True when a listed folder entry is a file that ListFolderFiles would give.

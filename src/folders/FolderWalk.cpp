@@ -2,6 +2,7 @@
 
 #include "common/QuitWatch.h"
 #include "common/Steps.h"
+#include "folders/NameOrder.h"
 #include "folders/NameRules.h"
 
 #include <QCoreApplication>
@@ -32,13 +33,14 @@ public:
     {
     }
 
-    void run(bool recurse, UserDialogs& dialogs)
+    QStringList run(bool recurse, UserDialogs& dialogs)
     {
         TrappedSteps(dialogs, folderWalkTag())
             .run({step(104, [this] { meetStartFolders(); }),
                   step(106, [this] { listLevel(*m_listing); }),
                   step(148, [this, recurse] { return descend(recurse); }),
                   step(150, [this] { carryLevels(); })});
+        return m_tooDeep;
     }
 
 private:
@@ -64,8 +66,10 @@ private:
     {
         const QStringList visiting = level;
         for (const QString& folder : visiting) {
-            if (folder.size() >= kLongPathLength)
+            if (exceedsSystemPathLimit(folder)) {
+                m_tooDeep.append(folder);
                 continue;
+            }
             if (!pumpEvents())
                 return;
             if (!listFolder(folder))
@@ -73,8 +77,9 @@ private:
         }
     }
 
-    // Lists one folder, keeping its sub-folders for the next level; false
-    // when it cannot be listed (no access, gone).
+    // Lists one folder, keeping its sub-folders for the next level and
+    // passing its other entries on, each in name order; false when it
+    // cannot be listed (no access, gone).
     bool listFolder(const QString& folder)
     {
         const QFileInfo info(folder);
@@ -86,13 +91,23 @@ private:
         QDir::Filters filters = QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot;
         if (m_onFile)
             filters |= QDir::Files | QDir::System;
+        QFileInfoList subFolders;
+        QFileInfoList others;
         QDirIterator entries(folder, filters);
         while (!m_quit.quitRequested() && entries.hasNext()) {
             entries.next();
-            const QFileInfo entry = entries.fileInfo();
-            if (entry.isDir())
+            (entries.fileInfo().isDir() ? subFolders : others).append(entries.fileInfo());
+        }
+        // Below the start, hidden folders are never kept; a hidden start
+        // folder keeps its own files but is not walked into either.
+        if (!isHiddenName(QDir(folder).dirName())) {
+            m_nameOrder.sort(subFolders);
+            for (const QFileInfo& entry : std::as_const(subFolders))
                 keepSubFolder(folder, real, entry);
-            else if (m_onFile)
+        }
+        if (m_onFile) {
+            m_nameOrder.sort(others);
+            for (const QFileInfo& entry : std::as_const(others))
                 m_onFile(folder, entry);
         }
         return true;
@@ -102,8 +117,10 @@ private:
     {
         if (!pumpEvents())
             return;
+        // A hidden folder (".Trash-1000", ".cache", ".git") holds what the
+        // system or a program keeps, no music the user chose.
         const QString name = entry.fileName();
-        if (name.size() >= kLongPathLength || HasUnsafeNameChars(name))
+        if (isHiddenName(name) || HasUnsafeNameChars(name))
             return;
         // Only a symbolic link can lead back to a folder already met; any
         // other sub-folder's real path follows from its parent's.
@@ -145,6 +162,7 @@ private:
     }
 
     QuitWatch m_quit;
+    NameOrder m_nameOrder;
     QStringList& m_folders;
     QStringList* m_listing;
     const FolderEntryVisitor& m_onFile;
@@ -152,14 +170,15 @@ private:
     std::list<QStringList> m_levels; // stable addresses while levels are added
     QSet<QString> m_met;                // real paths of the folders met
     QHash<QString, QString> m_realPathOf; // folder text -> its real path
+    QStringList m_tooDeep;                // kept, but too long a path to list
 };
 
 } // namespace
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
-                           const FolderEntryVisitor& onFile)
+QStringList GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                                  const FolderEntryVisitor& onFile)
 {
-    FolderWalk(folders, onFile).run(recurse, dialogs);
+    return FolderWalk(folders, onFile).run(recurse, dialogs);
 }
 
 } // namespace tessaloop

@@ -12,21 +12,23 @@ class UserDialogs;
 
 // Extends a folder list (each entry ending with a separator) with the
 // sub-folders below its entries, level by level: first every sub-folder of
-// the listed folders, then theirs, in the order the system lists them. With
-// recurse off only the first level is added.
+// the listed folders, then theirs, each folder's sub-folders in name order
+// (NameOrder). With recurse off only the first level is added.
 //
-// Left out: names with control characters or "?" and names of 260 or more
-// characters. A folder that cannot be listed (no access, gone) is removed
-// from the list; a path of 260 or more characters stays but is not listed.
-// Every real folder is walked once, so a symlink loop ends. Window events
-// are pumped per folder and sub-folder. Failures outside a listing are shown
-// by the folder walk's error report.
+// Left out: hidden folders (a name starting with "."), which are not walked
+// into, and names with control characters or "?". A folder that cannot be
+// listed (no access, gone) is removed from the list. A folder whose path is
+// too long for the system to open stays in the list but is not listed; the
+// walk returns those folders, so that the caller can say so. Every real
+// folder is walked once, so a symlink loop ends. Window events are pumped
+// per folder and sub-folder. Failures outside a listing are shown by the
+// folder walk's error report.
 //
 // onFile, when given, sees every other entry (files, pipes, ...) of each
-// folder that is listed, with that folder's text, in listing order, so a
+// folder that is listed, with that folder's text, in name order, so a
 // caller can take the files from the same pass over the folder.
 using FolderEntryVisitor = std::function<void(const QString& folder, const QFileInfo& entry)>;
-void GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
-                           const FolderEntryVisitor& onFile = {});
+QStringList GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                                  const FolderEntryVisitor& onFile = {});
 
 } // namespace tessaloop

@@ -4,12 +4,16 @@
 
 namespace tessaloop {
 
-// Paths and names at or above this length are not walked.
-inline constexpr qsizetype kLongPathLength = 260;
+// True when a path is too long for the system to open (PATH_MAX, counted in
+// the bytes of the name as the system sees it, with its terminating zero).
+bool exceedsSystemPathLimit(const QString& path);
 
 // True when a folder name holds a character the walk will not follow:
 // a control code (below 32 or 127-159) or "?".
 bool HasUnsafeNameChars(const QString& name);
+
+// True for a hidden name ("." first), which the scans leave out.
+bool isHiddenName(const QString& name);
 
 // True when the folder text already ends with a path separator.
 bool EndsWithSeparator(const QString& folder);

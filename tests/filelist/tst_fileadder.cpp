@@ -25,7 +25,7 @@ private slots:
     void folderRemovedDuringScan_data();
     void folderRemovedDuringScan();
     void scanOfTwentyThousandFiles();
-    void longFolderPathIsListedButNotWalked();
+    void tooDeepFoldersAreNamedAfterTheScan();
     void folderScanAnswers_data();
     void folderScanAnswers();
     void cancelAddsNothing_data();
@@ -79,36 +79,29 @@ void TestFileAdder::dialogAppendsChosenFiles()
     QVERIFY(m_busy.isEmpty());
 }
 
+// The chosen folder's files, then its sub-folders' level by level, each
+// folder's names in name order. The names are made in a scrambled order, so
+// that the file system lists them in an order of its own.
 void TestFileAdder::folderScanAddsTreeInWalkOrder()
 {
     const QString r = m_tree->path();
-    for (const char* file : {"r.mp3", "~x.mp3", ".hidden.mp3", "notes.txt", "A/a.mp3", "A/A1/a1.MP3",
-                             "B/b.mp3", "B/b2.mp3", "bad\x01name/c.mp3", ".dot/d.mp3"}) {
+    QStringList tracks;
+    for (int n : {3, 11, 7, 1, 12, 5, 9, 2, 10, 6, 8, 4})
+        tracks.append(QStringLiteral("Track %1.mp3").arg(n));
+    makeNames(r, tracks);
+    for (const char* file : {"~x.mp3", ".hidden.mp3", "notes.txt", "b/a.mp3", "B/A1/a1.MP3", "A/b 10.mp3",
+                             "A/B 9.mp3", "bad\x01name/c.mp3", ".Trash-1000/files/old.mp3", "A/.git/d.mp3"}) {
         makeFolder(r, QFileInfo(QString::fromLatin1(file)).path());
         makeFile(r, QString::fromLatin1(file));
     }
     QVERIFY(QFile::link(r, r + QStringLiteral("/A/loop")));
 
-    // Folders level by level in the system's order, each folder's files in its order.
     QStringList expected;
-    QStringList level{r + QLatin1Char('/')};
-    while (!level.isEmpty()) {
-        QStringList next;
-        for (const QString& folder : level) {
-            QDirIterator files(folder, {QStringLiteral("*.mp3")}, QDir::Files);
-            while (files.hasNext()) {
-                files.next();
-                if (!files.fileName().startsWith(QLatin1Char('~')))
-                    expected.append(folder + files.fileName());
-            }
-            for (const QString& name : listedSubFolders(folder)) {
-                if (name != QStringLiteral("loop") && !name.startsWith(QStringLiteral("bad")))
-                    next.append(folder + name + QLatin1Char('/'));
-            }
-        }
-        level = next;
-    }
-    QCOMPARE(expected.size(), 6);
+    for (int n = 1; n <= 12; ++n)
+        expected.append(r + QStringLiteral("/Track %1.mp3").arg(n));
+    QVERIFY2(listedNames(r) != expected, "the file system lists these names in name order");
+    expected += {r + QStringLiteral("/A/B 9.mp3"), r + QStringLiteral("/A/b 10.mp3"), r + QStringLiteral("/b/a.mp3"),
+                 r + QStringLiteral("/B/A1/a1.MP3")};
 
     scan(QStringLiteral("mp3"), r);
 
@@ -193,16 +186,29 @@ void TestFileAdder::scanOfTwentyThousandFiles()
     QCOMPARE(m_busy, (QList<bool>{true, false}));
 }
 
-void TestFileAdder::longFolderPathIsListedButNotWalked()
+// Files in folders deeper than the system can open are not added, and the
+// scan says so; everything above them is added.
+void TestFileAdder::tooDeepFoldersAreNamedAfterTheScan()
 {
-    QString relative;
-    while (m_tree->path().size() + relative.size() < 270)
-        relative += QStringLiteral("abcdefghijklmnopqrstuvwxyz/");
-    const QString longFolder = makeFolder(m_tree->path(), relative);
-    const QString own = makeFile(longFolder, QStringLiteral("own.mp3"));
-    makeFile(makeFolder(longFolder, QStringLiteral("below")), QStringLiteral("below.mp3"));
-    scan(QStringLiteral("mp3"), longFolder);
-    QCOMPARE(m_list.texts(), QStringList{CollapseBackslashes(own)});
+    const auto remove = qScopeGuard([&] { removeTree(m_tree->path()); });
+    const QString deepest = makeDeepTree(m_tree->path(), 4500);
+    scan(QStringLiteral("mp3"), m_tree->path());
+
+    // One song in each folder, 201 bytes deeper each; those the system can open are added.
+    int openable = 0;
+    for (qsizetype bytes = QFile::encodeName(m_tree->path()).size() + 201; bytes + 9 < 4096; bytes += 201)
+        ++openable;
+    const QStringList added = m_list.texts();
+    QCOMPARE(added.size(), openable);
+    QVERIFY(deepest.startsWith(QFileInfo(added.last()).path()));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString said = m_dialogs.messages.first().text;
+    QVERIFY2(said.contains(QStringLiteral(" folder(s) lie too deep for this system to open, so the files "
+                                          "in them were not added. The first is:\r\n")),
+             qPrintable(said));
+    QVERIFY2(said.contains(m_tree->path() + QStringLiteral("/ddd")), qPrintable(said));
+    QVERIFY(said.size() < 600);
+    QCOMPARE(m_busy, (QList<bool>{true, false}));
 }
 
 void TestFileAdder::folderScanAnswers_data()
@@ -211,8 +217,13 @@ void TestFileAdder::folderScanAnswers_data()
     QTest::addColumn<QStringList>("names");
     QTest::newRow("* is every file") << QStringLiteral("*")
                                      << QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.txt"), QStringLiteral("c")};
+    QTest::newRow("*.* is every file") << QStringLiteral("*.*")
+                                       << QStringList{QStringLiteral("a.mp3"), QStringLiteral("b.txt"), QStringLiteral("c")};
     QTest::newRow("txt") << QStringLiteral("txt") << QStringList{QStringLiteral("b.txt")};
     QTest::newRow("upper case") << QStringLiteral("MP3") << QStringList{QStringLiteral("a.mp3")};
+    QTest::newRow("with a dot") << QStringLiteral(".mp3") << QStringList{QStringLiteral("a.mp3")};
+    QTest::newRow("as a pattern") << QStringLiteral("*.mp3") << QStringList{QStringLiteral("a.mp3")};
+    QTest::newRow("nothing matches") << QStringLiteral("ogg") << QStringList();
 }
 
 void TestFileAdder::folderScanAnswers()
@@ -231,6 +242,8 @@ void TestFileAdder::folderScanAnswers()
     for (QString& path : names)
         path.prepend(m_tree->path() + QLatin1Char('/'));
     QCOMPARE(added, names);
+    const QStringList nothingFound{QStringLiteral("No matching files found in this folder.")};
+    QCOMPARE(m_dialogs.messageTexts(), names.isEmpty() ? nothingFound : QStringList());
     QCOMPARE(m_dialogs.presets, QStringList{QStringLiteral("wav")});
     QCOMPARE(m_dialogs.folderDialogStarts, QStringList{QStringLiteral("/previous")});
     QCOMPARE(m_settings.values.value(QStringLiteral("Extension")), answer);

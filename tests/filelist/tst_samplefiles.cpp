@@ -35,14 +35,6 @@ private:
         loadSamplesClicked(m_list, m_program, m_settings, m_dialogs);
         return m_list.texts();
     }
-    QStringList listedPaths(const QString& samples)
-    {
-        QStringList paths;
-        QDirIterator files(samples, QDir::Files);
-        while (files.hasNext())
-            paths.append(samples + QFileInfo(files.next()).fileName());
-        return paths;
-    }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_program;
@@ -60,13 +52,24 @@ void TestSampleFiles::init()
     m_settings = {};
 }
 
+// The samples are recorded and loaded in name order, whatever order the
+// file system lists them in (they are made in a scrambled order).
 void TestSampleFiles::loadedTwiceGivesThemOnce()
 {
-    const QString samples =
-        makeSamples(m_program, {QStringLiteral("one.mp3"), QStringLiteral("two.mp3"), QStringLiteral("three.txt")});
+    QStringList names;
+    for (int n : {7, 12, 1, 10, 3, 5, 11, 2, 9, 4, 8, 6})
+        names.append(QStringLiteral("Sample %1 - tone.mp3").arg(n));
+    names.append(QStringLiteral("sample notes.txt"));
+    const QString samples = makeSamples(m_program, names);
     RecordSampleList(m_program, m_settings);
-    const QStringList expected = listedPaths(samples);
-    QCOMPARE(expected.size(), 3);
+    QStringList byName;
+    for (int n = 1; n <= 12; ++n)
+        byName.append(QStringLiteral("Sample %1 - tone.mp3").arg(n));
+    byName.append(QStringLiteral("sample notes.txt"));
+    QVERIFY2(listedNames(samples) != byName, "the file system lists these names in name order");
+    QStringList expected;
+    for (const QString& name : byName)
+        expected.append(samples + name);
 
     QCOMPARE(load(), expected);
     QCOMPARE(load(), expected);
@@ -91,12 +94,10 @@ void TestSampleFiles::nonAsciiPathsRoundTripThroughSnapshot()
 
 void TestSampleFiles::deletedSampleIsSkipped()
 {
-    const QString samples = makeSamples(m_program, {QStringLiteral("a.mp3"), QStringLiteral("b.mp3"), QStringLiteral("c.mp3")});
+    const QString samples = makeSamples(m_program, {QStringLiteral("c.mp3"), QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
     RecordSampleList(m_program, m_settings);
-    QStringList expected = listedPaths(samples);
     QVERIFY(QFile::remove(samples + QStringLiteral("b.mp3")));
-    expected.removeOne(samples + QStringLiteral("b.mp3"));
-    QCOMPARE(load(), expected);
+    QCOMPARE(load(), (QStringList{samples + QStringLiteral("a.mp3"), samples + QStringLiteral("c.mp3")}));
 }
 
 void TestSampleFiles::sameTextIsNotAddedButOtherCaseIs()

@@ -3,9 +3,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tessaloop::testing {
 
@@ -38,6 +43,52 @@ inline QStringList listedSubFolders(const QString& folder)
         names.append(entries.fileName());
     }
     return names;
+}
+
+// The names in folder as the system lists them (unsorted), files and
+// folders alike.
+inline QStringList listedNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Unsorted);
+}
+
+// Makes folder/name for each name, in the order given, as files (or as
+// folders when asFolders), and returns the paths in that order.
+inline QStringList makeNames(const QString& folder, const QStringList& names, bool asFolders = false)
+{
+    QStringList paths;
+    for (const QString& name : names)
+        paths.append(asFolders ? makeFolder(folder, name) : makeFile(folder, name));
+    return paths;
+}
+
+// Folders of 200-character names nested below root until the path has at
+// least minimumBytes bytes, each holding a file "song.mp3". It steps down one
+// folder at a time, so the tree can grow longer than any path the system
+// opens. Returns the deepest folder's path; removeTree deletes the tree.
+inline QString makeDeepTree(const QString& root, qsizetype minimumBytes)
+{
+    const QByteArray name(200, 'd');
+    QString path = root;
+    const int rootFd = ::open(QFile::encodeName(root).constData(), O_RDONLY | O_DIRECTORY);
+    int fd = ::dup(rootFd);
+    while (QFile::encodeName(path).size() < minimumBytes) {
+        if (::mkdirat(fd, name.constData(), 0700) != 0)
+            qWarning("cannot make a folder below %s", qPrintable(path.left(100)));
+        const int below = ::openat(fd, name.constData(), O_RDONLY | O_DIRECTORY);
+        ::close(fd);
+        fd = below;
+        ::close(::openat(fd, "song.mp3", O_WRONLY | O_CREAT, 0600));
+        path += QLatin1Char('/') + QString::fromLatin1(name);
+    }
+    ::close(fd);
+    ::close(rootFd);
+    return path;
+}
+
+inline void removeTree(const QString& root)
+{
+    QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), root});
 }
 
 } // namespace tessaloop::testing

@@ -17,7 +17,7 @@ private slots:
     void initTestCase();
     void matchesPattern_data();
     void matchesPattern();
-    void keepsTheSystemsOrder();
+    void listsInNameOrder();
     void emptyOrMissingFolderGivesNothing();
     void existingFile_data();
     void existingFile();
@@ -72,15 +72,24 @@ void TestFolderFiles::matchesPattern()
     QCOMPARE(names, expected);
 }
 
-void TestFolderFiles::keepsTheSystemsOrder()
+// Twelve tracks made in a scrambled order: the file system lists them in an
+// order of its own, the listing as a file manager shows them.
+void TestFolderFiles::listsInNameOrder()
 {
-    QStringList listed;
-    QDirIterator entries(m_dir.path(), {QStringLiteral("*.mp3")}, QDir::Files | QDir::Hidden);
-    while (entries.hasNext()) {
-        entries.next();
-        listed.append(entries.fileName());
+    QTemporaryDir folder;
+    QStringList made;
+    for (int n : {3, 11, 7, 1, 12, 5, 9, 2, 10, 6, 8, 4})
+        made.append(QStringLiteral("Track %1.mp3").arg(n, 2, 10, QLatin1Char('0')));
+    made += {QStringLiteral("track 2b.mp3"), QStringLiteral("Bonus 10.mp3"), QStringLiteral("bonus 9.mp3")};
+    makeNames(folder.path(), made);
+    QStringList expected{QStringLiteral("bonus 9.mp3"), QStringLiteral("Bonus 10.mp3")};
+    for (int n = 1; n <= 12; ++n) {
+        expected.append(QStringLiteral("Track %1.mp3").arg(n, 2, 10, QLatin1Char('0')));
+        if (n == 2)
+            expected.append(QStringLiteral("track 2b.mp3"));
     }
-    QCOMPARE(ListFolderFiles(m_dir.path() + QLatin1Char('/'), QStringLiteral("*.mp3")), listed);
+    QVERIFY2(listedNames(folder.path()) != expected, "the file system lists these names in name order");
+    QCOMPARE(ListFolderFiles(folder.path(), QStringLiteral("*.mp3")), expected);
 }
 
 void TestFolderFiles::emptyOrMissingFolderGivesNothing()

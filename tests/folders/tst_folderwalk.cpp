@@ -15,7 +15,8 @@ class TestFolderWalk : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void walksLevelByLevel();
+    void walksLevelByLevelInNameOrder();
+    void hiddenFoldersAreNotWalkedInto();
     void withoutRecursionAddsFirstLevelOnly();
     void keepsTheWindowAliveWhileWalking();
     void rootFolderGetsNoDoubledSeparator();
@@ -25,7 +26,8 @@ private slots:
     void removesFolderWithoutAccess();
     void symlinkLoopEnds();
     void symlinkedFolderIsWalkedOnce();
-    void longPathIsKeptButNotListed();
+    void deepFoldersAreWalked();
+    void pathTooLongForTheSystemIsKeptAndNamed();
 
 private:
     QStringList walk(QStringList folders, bool recurse = true)
@@ -46,27 +48,45 @@ void TestFolderWalk::init()
     m_dialogs = {};
 }
 
-void TestFolderWalk::walksLevelByLevel()
+// Folders made in a scrambled order, many to one folder, so that the file
+// system lists them in an order of its own.
+void TestFolderWalk::walksLevelByLevelInNameOrder()
 {
     const QString r = m_tree->path();
-    makeFolder(r, QStringLiteral("A/A1/A11"));
-    makeFolder(r, QStringLiteral("B/B1"));
-    makeFolder(r, QStringLiteral(".hidden"));
-    makeFile(r, QStringLiteral("A/file.mp3"));
+    QStringList discs;
+    for (int n : {7, 12, 1, 10, 3, 5, 11, 2, 9, 4, 8, 6})
+        discs.append(QStringLiteral("Disc %1").arg(n));
+    discs.append(QStringLiteral("disc 13"));
+    makeNames(r, discs, true);
+    makeNames(r + QStringLiteral("/Disc 2"), {QStringLiteral("CD 10"), QStringLiteral("cd 9")}, true);
+    makeFolder(r, QStringLiteral("Disc 10/x"));
 
+    QStringList byName;
+    for (int n = 1; n <= 12; ++n)
+        byName.append(QStringLiteral("Disc %1").arg(n));
+    byName.append(QStringLiteral("disc 13"));
+    QVERIFY2(listedNames(r) != byName, "the file system lists these names in name order: the test shows nothing");
     QStringList expected{root()};
-    QStringList level{root()};
-    while (!level.isEmpty()) {
-        QStringList next;
-        for (const QString& folder : level)
-            for (const QString& name : listedSubFolders(folder))
-                next.append(folder + name + QLatin1Char('/'));
-        expected += next;
-        level = next;
-    }
-    QCOMPARE(expected.size(), 7);
+    for (const QString& name : byName)
+        expected.append(root() + name + QLatin1Char('/'));
+    expected += {root() + QStringLiteral("Disc 2/cd 9/"), root() + QStringLiteral("Disc 2/CD 10/"),
+                 root() + QStringLiteral("Disc 10/x/")};
     QCOMPARE(walk({root()}), expected);
     QVERIFY(m_dialogs.messages.isEmpty());
+}
+
+// What the system and programs keep in hidden folders (a USB stick's
+// ".Trash-1000", ".git") is no music the user picked.
+void TestFolderWalk::hiddenFoldersAreNotWalkedInto()
+{
+    const QString r = m_tree->path();
+    makeFolder(r, QStringLiteral(".Trash-1000/files"));
+    makeFolder(r, QStringLiteral("music/.cache"));
+    makeFolder(r, QStringLiteral(".hidden start/below"));
+    QCOMPARE(walk({root()}), (QStringList{root(), root() + QStringLiteral("music/")}));
+    // A hidden folder picked as the start keeps its place but is not walked into.
+    const QString hiddenStart = root() + QStringLiteral(".hidden start/");
+    QCOMPARE(walk({hiddenStart}), QStringList{hiddenStart});
 }
 
 void TestFolderWalk::withoutRecursionAddsFirstLevelOnly()
@@ -163,15 +183,35 @@ void TestFolderWalk::symlinkedFolderIsWalkedOnce()
     QCOMPARE(folders.at(2), linked + QStringLiteral("deep/"));
 }
 
-void TestFolderWalk::longPathIsKeptButNotListed()
+// Paths far beyond Windows' 260 characters are ordinary here.
+void TestFolderWalk::deepFoldersAreWalked()
 {
     QString relative;
-    while (root().size() + relative.size() < 270)
+    while (root().size() + relative.size() < 1000)
         relative += QStringLiteral("abcdefghijklmnopqrstuvwxyz/");
     makeFolder(m_tree->path(), relative + QStringLiteral("below"));
-    const QString longFolder = root() + relative;
-    QVERIFY(longFolder.size() >= 260);
-    QCOMPARE(walk({longFolder}), QStringList{longFolder});
+    const QString deep = root() + relative;
+    QCOMPARE(walk({deep}), (QStringList{deep, deep + QStringLiteral("below/")}));
+}
+
+// A folder whose path the system cannot open stays in the list, is not
+// listed, and is returned so that the scan can say so.
+void TestFolderWalk::pathTooLongForTheSystemIsKeptAndNamed()
+{
+    const auto remove = qScopeGuard([&] { removeTree(m_tree->path()); });
+    const QString deepest = makeDeepTree(m_tree->path(), 4500);
+    QStringList folders{root()};
+    const QStringList tooDeep = GetSubDirectories2016(folders, true, m_dialogs);
+
+    QCOMPARE(tooDeep.size(), 1);
+    const QString first = tooDeep.first();
+    QVERIFY(QFile::encodeName(first).size() >= 4096);
+    QVERIFY(QFile::encodeName(first).size() < 4096 + 202);
+    QVERIFY(deepest.startsWith(first.chopped(1)));
+    QCOMPARE(folders.last(), first);
+    for (const QString& folder : folders.mid(0, folders.size() - 1))
+        QVERIFY(QFile::encodeName(folder).size() < 4096);
+    QVERIFY(m_dialogs.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFolderWalk)
