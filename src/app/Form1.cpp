@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTreeView>
 
+#include <algorithm>
+
 namespace tessaloop {
 
 Form1::Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolder, Form1Hooks hooks,
@@ -33,7 +35,7 @@ Form1::Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolde
       m_progress(*m_controls.ProgressBar1),
       m_join(*this, dialogs, m_programFolder),
       m_listView(*m_controls.ListView1),
-      m_editor(m_fileList, m_listView, dialogs, [this] { return m_busy; }),
+      m_editor(m_fileList, m_listView, dialogs, [this] { return isBusy(); }),
       m_drag(m_fileList, m_listView),
       m_adder(m_fileList, dialogs, settings, [this](bool busy) { setBusy(busy); })
 {
@@ -52,7 +54,7 @@ Form1::~Form1() = default;
 
 void Form1::setUpPointerRules()
 {
-    m_pointers = new PointerRules(*this, [this] { return m_busy; });
+    m_pointers = new PointerRules(*this, [this] { return isBusy(); });
     for (QPushButton* button : m_controls.pushButtons())
         m_pointers->addHandArea(*button);
     m_pointers->addArrowArea(*this);
@@ -94,8 +96,8 @@ void Form1::showCentred()
 
 void Form1::setBusy(bool busy)
 {
-    m_busy = busy;
-    setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+    m_busyTasks = std::max(0, m_busyTasks + (busy ? 1 : -1));
+    setCursor(isBusy() ? Qt::WaitCursor : Qt::ArrowCursor);
 }
 
 int Form1::fileCount() const

@@ -53,8 +53,11 @@ public:
     JoinJob& joinJob() { return m_join; }
     const QString& programFolder() const { return m_programFolder; }
 
-    // Busy: a long task runs and the window shows the hourglass.
-    bool isBusy() const { return m_busy; }
+    // Busy: a long task runs and the window shows the hourglass. Long tasks
+    // can overlap (a folder scan started during a join), so busy counts
+    // them: setBusy(true) as one begins, setBusy(false) as it ends, and the
+    // window stays busy until the last has ended.
+    bool isBusy() const { return m_busyTasks > 0; }
     void setBusy(bool busy) override;
 
     // JoinControls
@@ -89,7 +92,7 @@ private:
     DragReorder m_drag;
     FileAdder m_adder;
     ListViewEvents* m_listEvents = nullptr;
-    bool m_busy = false;
+    int m_busyTasks = 0;
 };
 
 } // namespace tessaloop

@@ -33,6 +33,20 @@ void hideConsoleWindow([[maybe_unused]] QProcess& process)
 
 } // namespace
 
+QString RunResult::failureReason() const
+{
+    if (!started)
+        return QStringLiteral("The program could not be started: %1.").arg(errorOutput);
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    if (crashed)
+        return QStringLiteral("The program was stopped before it ended.");
+    return QStringLiteral("The program ended with exit code %1.").arg(exitCode);
+}
+
 bool CommandRunner::startProcess(QProcess& process)
 {
     hideConsoleWindow(process);
@@ -62,6 +76,7 @@ RunResult CommandRunner::runAndWait(const QString& program, const QStringList& a
     process.setArguments(arguments);
     if (!startProcess(process)) {
         result.exitCode = startFailureBase + int(process.error());
+        result.errorOutput = process.errorString();
         return result;
     }
     result.started = true;

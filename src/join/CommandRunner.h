@@ -21,9 +21,12 @@ struct RunResult {
     // program was killed.
     bool interrupted = false;
     QString output;           // standard output
-    QString errorOutput;      // error output, the probe's report
+    QString errorOutput;      // error output, the probe's report; why a start failed
 
     bool succeeded() const { return started && !crashed && exitCode == 0; }
+    // Why the run did not succeed, in the program's own words where it gave
+    // any: the last line of its error output.
+    QString failureReason() const;
 };
 
 // Runs one program without a console window and waits for it, polling every

@@ -23,7 +23,9 @@ public:
     virtual QString bitrateChoiceText() const = 0;  // Combo1's shown text
 
     virtual ProgressDisplay& progress() = 0;        // ProgressBar1
-    // The window's busy state, shown by the hourglass pointer.
+    // The window's busy state, shown by the hourglass pointer: true as a
+    // long task begins, false as it ends. Tasks may overlap; the window is
+    // busy until every one that began has ended.
     virtual void setBusy(bool busy) = 0;
 };
 

@@ -21,6 +21,17 @@
 
 namespace tessaloop {
 
+namespace {
+
+QString playlistProblem(const QString& entry)
+{
+    return QStringLiteral("\"%1\" is a playlist: sox would read the files it lists. Remove it from the "
+                          "list and add the audio files themselves.")
+        .arg(entry);
+}
+
+} // namespace
+
 // One run of "Start Joining", from its re-entry test to its last step.
 class JoinJob::Run {
 public:
@@ -51,6 +62,11 @@ private:
     std::vector<Step> checkSteps();
     std::vector<Step> walkSteps();
     std::vector<Step> outcomeSteps();
+    Flow refuseIf(const QString& problem);
+    QString chosenOutputFolder() const;
+    QString listProblem() const;
+    QString outputFolderProblem() const;
+    void readEntry();
     void runJoin();
     void requireFits(const QStringList& arguments) const;
     void refusePlaylists() const;
@@ -66,11 +82,11 @@ private:
         return BitrateProbe(m_job.m_dialogs, m_runner, m_staging.ffmpegProgram(),
                             bar(), controls().fileCount());
     }
-    void message(const char* text, UserDialogs::Icon icon = UserDialogs::Icon::None)
+    void message(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::None)
     {
-        m_job.m_dialogs.showMessage(QLatin1String(text), icon);
+        m_job.m_dialogs.showMessage(text, icon);
     }
-    JoinControls& controls() { return m_job.m_controls; }
+    JoinControls& controls() const { return m_job.m_controls; }
     ProgressDisplay& bar() { return m_job.m_controls.progress(); }
 
     JoinJob& m_job;
@@ -89,6 +105,7 @@ private:
     int m_position = 0;
     std::unique_ptr<OutputFile> m_output;
     bool m_joined = false;
+    QString m_failureReason; // said with "Join fail."
 };
 
 std::vector<Step> JoinJob::Run::steps()
@@ -108,9 +125,15 @@ std::vector<Step> JoinJob::Run::checkSteps()
             m_job.m_current = this;
             m_owner = true;
         }),
-        step(104, [this] { return controls().fileCount() == 0 ? Flow::goTo(210) : Flow::next(); }),
+        step(104, [this] {
+            if (controls().fileCount() == 0)
+                return Flow::goTo(210);
+            return refuseIf(listProblem());
+        }),
         step(106, [this] {
-            return FolderExists(controls().outputFolderText()) ? Flow::next() : Flow::goTo(208);
+            if (!FolderExists(controls().outputFolderText()))
+                return Flow::goTo(208);
+            return refuseIf(outputFolderProblem());
         }),
         step(108, [this] { controls().setBusy(true); }),
     };
@@ -126,7 +149,7 @@ std::vector<Step> JoinJob::Run::walkSteps()
             m_position = 1;
             return m_count < 1 ? Flow::goTo(180) : Flow::next();
         }),
-        step(148, [this] { m_currentEntry = controls().fileAt(m_position); }),
+        step(148, [this] { readEntry(); }),
         step(150, [this] { return m_position != 1 ? Flow::goTo(166) : Flow::next(); }),
         step(152, [this] { return controls().saveToFolderSelected() ? Flow::next() : Flow::goTo(156); }),
         step(154, [this, joinedName] {
@@ -160,20 +183,93 @@ std::vector<Step> JoinJob::Run::outcomeSteps()
         step(198, [this] { bar().setValue(0); }),
         step(200, [this] { bar().setText(ProgressDisplay::restingText()); }),
         step(202, [this] { return m_joined && PathExists(m_outputPath) ? Flow::next() : Flow::goTo(206); }),
-        step(204, [this] { message("Done."); return Flow::goTo(212); }),
-        step(206, [this] { message("Join fail.", UserDialogs::Icon::Warning); return Flow::goTo(212); }),
-        step(208, [this] {
-            message("Folder does not exist. Please select another folder.");
+        step(204, [this] { message(QStringLiteral("Done.")); return Flow::goTo(212); }),
+        step(206, [this] {
+            const QString why = m_failureReason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_failureReason;
+            message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
             return Flow::goTo(212);
         }),
-        step(210, [this] { message("No files added."); }),
+        step(208, [this] {
+            message(QStringLiteral("Folder does not exist. Please select another folder."));
+            return Flow::goTo(212);
+        }),
+        step(210, [this] { message(QStringLiteral("No files added.")); }),
         step(212, [this] { m_job.m_joining = false; }),
     };
 }
 
+// A join that cannot succeed says so before the walk, in plain words, and
+// ends there.
+Flow JoinJob::Run::refuseIf(const QString& problem)
+{
+    if (problem.isEmpty())
+        return Flow::next();
+    message(problem, UserDialogs::Icon::Warning);
+    return Flow::goTo(212);
+}
+
+QString JoinJob::Run::listProblem() const
+{
+    QStringList entries;
+    for (int position = 1; position <= controls().fileCount(); ++position)
+        entries << controls().fileAt(position);
+    for (const QString& entry : std::as_const(entries)) {
+        if (isSoxPlaylistName(entry))
+            return playlistProblem(entry);
+    }
+    const QString standInOutput = JoinPath(chosenOutputFolder(), OutputFile::temporaryNameExample());
+    return CommandLineLimit::check(QStringLiteral("sox"),
+                                   joinArguments(entries, QStringLiteral("320"), standInOutput));
+}
+
+// The folder that is to receive Joined.mp3; empty when no save option is
+// selected (the join then fails at the tool).
+QString JoinJob::Run::chosenOutputFolder() const
+{
+    if (controls().saveToFolderSelected())
+        return controls().outputFolderText();
+    if (controls().saveBesideFirstFile())
+        return FolderOf(controls().fileAt(1));
+    return {};
+}
+
+// The folder that is to receive the result must take a new file: one is
+// made and removed there. Permission bits alone do not tell (a read-only
+// mount, an access list, a full disk).
+QString JoinJob::Run::outputFolderProblem() const
+{
+    const QString folder = chosenOutputFolder();
+    if (folder.isEmpty())
+        return {};
+    const QString reason = OutputFile::whyFolderTakesNoFile(folder);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "
+                          "you can write to.")
+        .arg(folder, reason);
+}
+
+// The list may have changed since the walk began: an entry that is gone is
+// never read; the step fails and the join ends in its outcome.
+void JoinJob::Run::readEntry()
+{
+    m_currentEntry.clear();
+    if (m_position > controls().fileCount()) {
+        const QString gone = QStringLiteral("The list changed during the join: file %1 of %2 is no longer "
+                                            "in it.")
+                                 .arg(m_position)
+                                 .arg(m_count);
+        if (m_failureReason.isEmpty())
+            m_failureReason = gone;
+        failStep(gone);
+    }
+    m_currentEntry = controls().fileAt(m_position);
+}
+
 void JoinJob::Run::runJoin()
 {
-    if (!m_output)
+    // A tool that could not be found was reported by its own step.
+    if (!m_output || m_soxProgram.isEmpty() || !m_failureReason.isEmpty())
         return;
     refusePlaylists();
     // The format question lists every input too, and is no longer.
@@ -189,7 +285,10 @@ void JoinJob::Run::runJoin()
                                                  int(std::nearbyint(bar().value())), m_count);
     endIfCutShort(!result.interrupted);
     // Success is sox's own: exit code 0 and a file written in this run.
-    m_joined = result.succeeded() && !m_cancelled && m_output->commit();
+    if (!result.succeeded())
+        m_failureReason = result.failureReason();
+    else if (!m_cancelled)
+        m_joined = m_output->commit(&m_failureReason);
     m_output->discard();
 }
 
@@ -207,9 +306,7 @@ void JoinJob::Run::refusePlaylists() const
 {
     for (const QString& input : m_inputs) {
         if (isSoxPlaylistName(input))
-            failStep(QStringLiteral("\"%1\" is a playlist: sox would read the files it lists. Remove "
-                                    "it from the list and add the audio files themselves.")
-                         .arg(input));
+            failStep(playlistProblem(input));
     }
 }
 

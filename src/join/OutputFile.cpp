@@ -2,8 +2,10 @@
 
 #include "common/Paths.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryFile>
 
 #include <filesystem>
 #include <system_error>
@@ -12,15 +14,18 @@ namespace tessaloop {
 
 namespace {
 
+// Hidden, so that a partial file that a killed program leaves behind is not
+// taken into a later folder scan or drop of the folder.
+QString temporaryName(quint64 number)
+{
+    return QStringLiteral(".Joined-%1.partial.mp3").arg(number, 16, 16, QLatin1Char('0'));
+}
+
 QString unusedNameBeside(const QString& path)
 {
     const QString folder = FolderOf(path);
     for (;;) {
-        // Hidden, so that a partial file that a killed program leaves behind
-        // is not taken into a later folder scan or drop of the folder.
-        const QString candidate = folder + QStringLiteral(".Joined-%1.partial.mp3")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                           QLatin1Char('0'));
+        const QString candidate = folder + temporaryName(QRandomGenerator::global()->generate64());
         if (!QFile::exists(candidate))
             return candidate;
     }
@@ -44,16 +49,33 @@ OutputFile::~OutputFile()
     discard();
 }
 
-bool OutputFile::commit()
+bool OutputFile::commit(QString* reason)
 {
-    if (m_temporaryPath.isEmpty() || !QFile::exists(m_temporaryPath))
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
+    };
+    if (m_temporaryPath.isEmpty() || !QFile::exists(m_temporaryPath))
+        return fail(QStringLiteral("The joined file was not written."));
     std::error_code error;
     std::filesystem::rename(fileSystemPath(m_temporaryPath), fileSystemPath(m_finalPath), error);
     if (error)
-        return false;
+        return fail(QStringLiteral("Cannot put the joined file in place as \"%1\": %2.")
+                        .arg(m_finalPath, QString::fromLocal8Bit(error.message())));
     m_temporaryPath.clear();
     return true;
+}
+
+QString OutputFile::whyFolderTakesNoFile(const QString& folder)
+{
+    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tessaloop-XXXXXX")));
+    return probe.open() ? QString() : probe.errorString();
+}
+
+QString OutputFile::temporaryNameExample()
+{
+    return temporaryName(0);
 }
 
 void OutputFile::discard()

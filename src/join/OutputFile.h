@@ -20,10 +20,17 @@ public:
     // writes MP3; empty when the final path is empty.
     const QString& temporaryPath() const { return m_temporaryPath; }
 
-    // Replaces the final file with the temporary one in one rename.
-    bool commit();
+    // Replaces the final file with the temporary one in one rename; on
+    // failure says why in *reason.
+    bool commit(QString* reason = nullptr);
     // Removes the temporary file, if any.
     void discard();
+
+    // Why no new file can be made in folder (the system's words); empty when
+    // one can. A file is made there and removed again.
+    static QString whyFolderTakesNoFile(const QString& folder);
+    // A name of the form temporaryPath() has, for reckoning sizes.
+    static QString temporaryNameExample();
 
 private:
     QString m_finalPath;

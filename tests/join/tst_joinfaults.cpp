@@ -20,10 +20,12 @@ const QByteArray olderJoin = "an older join";
 
 } // namespace
 
-// Joins that meet bad input or a failing system: each ends in "Join fail.",
-// leaves an older "Joined.mp3" as it was and nothing else behind, and the
-// next join works. The functions that need a permission to bite run as an
-// unprivileged user under ctest as well (tests/join/CMakeLists.txt).
+// Joins that meet bad input or a failing system: each ends in "Join fail."
+// with the reason, or is refused before it begins when the fault can be
+// seen in advance; either way an older "Joined.mp3" stays as it was, nothing
+// else is left behind, and the next join works. The functions that need a
+// permission to bite run as an unprivileged user under ctest as well
+// (tests/join/CMakeLists.txt).
 class TestJoinFaults : public QObject, private JoinFixture {
     Q_OBJECT
 private slots:
@@ -43,6 +45,7 @@ private slots:
 private:
     QString olderResult();
     void verifyFailedAndKept(const QString& older);
+    void verifyRefusedBeforeTheWalk(const QString& older, const QString& says);
     void verifyNextJoinWorks();
 };
 
@@ -56,11 +59,28 @@ QString TestJoinFaults::olderResult()
 
 void TestJoinFaults::verifyFailedAndKept(const QString& older)
 {
-    QCOMPARE(m_dialogs.messageTexts().last(), joinFailed);
+    QVERIFY2(m_dialogs.messageTexts().last().startsWith(joinFailed), qPrintable(m_dialogs.messageTexts().last()));
     QCOMPARE(m_dialogs.messages.last().icon, UserDialogs::Icon::Warning);
     QCOMPARE(readFile(older), olderJoin);
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
     verifyPutBack();
+}
+
+// One plain box that says what is wrong, before the hourglass, the tools
+// and the walk.
+void TestJoinFaults::verifyRefusedBeforeTheWalk(const QString& older, const QString& says)
+{
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const ScriptedDialogs::Message& box = m_dialogs.messages.first();
+    QVERIFY2(box.text.contains(says), qPrintable(box.text.left(300)));
+    QVERIFY(box.title.isEmpty()); // the application's, no "Application Error"
+    QCOMPARE(box.icon, UserDialogs::Icon::Warning);
+    QVERIFY(m_controls.busyChanges.isEmpty());
+    QVERIFY(m_controls.bar.texts.isEmpty());
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+    QCOMPARE(readFile(older), olderJoin);
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    QVERIFY(!m_job->isJoining());
 }
 
 // The same job joins a good file afterwards, into the same folder.
@@ -81,17 +101,19 @@ void TestJoinFaults::badInputFailsAndNextJoinWorks_data()
 {
     QTest::addColumn<QByteArray>("content"); // null: the file is gone
     QTest::addColumn<int>("bitratePosition");
-    QTest::newRow("deleted after it was added") << QByteArray() << 5;
-    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5;
-    QTest::newRow("empty file named .mp3") << QByteArray("") << 5;
-    QTest::newRow("first not MP3, same bit rate") << QByteArray("no audio here\n") << 0;
-    QTest::newRow("first deleted, same bit rate") << QByteArray() << 0;
+    QTest::addColumn<QString>("reason");     // %1: the file
+    QTest::newRow("deleted after it was added") << QByteArray() << 5 << "`%1': No such file or directory";
+    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5 << "`%1'";
+    QTest::newRow("empty file named .mp3") << QByteArray("") << 5 << "`%1'";
+    QTest::newRow("first not MP3, same bit rate") << QByteArray("no audio here\n") << 0 << "sox FAIL";
+    QTest::newRow("first deleted, same bit rate") << QByteArray() << 0 << "sox FAIL";
 }
 
 void TestJoinFaults::badInputFailsAndNextJoinWorks()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, bitratePosition);
+    QFETCH(QString, reason);
     const QString entry = QDir(inputFolder()).filePath(QStringLiteral("bad.mp3"));
     if (!content.isNull())
         QVERIFY(writeFile(entry, content));
@@ -99,7 +121,10 @@ void TestJoinFaults::badInputFailsAndNextJoinWorks()
     m_controls.bitratePosition = bitratePosition;
     const QString older = olderResult();
     join();
-    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString shown = m_dialogs.messageTexts().first();
+    QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n")) && shown.contains(QString(reason).replace(QLatin1String("%1"), entry)),
+             qPrintable(shown));
     verifyFailedAndKept(older);
     verifyNextJoinWorks();
 }
@@ -113,11 +138,14 @@ void TestJoinFaults::unreadableInputFails()
     m_controls.files = {entry};
     const QString older = olderResult();
     join();
-    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messageTexts().first().contains(QStringLiteral("Permission denied")),
+             qPrintable(m_dialogs.messageTexts().first()));
     verifyFailedAndKept(older);
     verifyNextJoinWorks();
 }
 
+// A folder that takes no new file is found by trying, before the walk.
 void TestJoinFaults::readOnlyOutputFolderFails()
 {
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
@@ -128,8 +156,7 @@ void TestJoinFaults::readOnlyOutputFolderFails()
     if (QFileInfo(outputFolder()).isWritable() && ::access(qPrintable(outputFolder()), W_OK) == 0)
         QSKIP("running with rights that ignore folder permissions");
     join();
-    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
-    verifyFailedAndKept(older);
+    verifyRefusedBeforeTheWalk(older, QStringLiteral("Cannot write to the folder \"%1\": ").arg(outputFolder()));
     QFile::setPermissions(outputFolder(), writable);
     verifyNextJoinWorks();
 }
@@ -156,7 +183,8 @@ void TestJoinFaults::outputFolderRemovedDuringJoin()
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
     olderResult();
     join();
-    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY(m_dialogs.messageTexts().first().startsWith(joinFailed + QStringLiteral("\r\n\r\n")));
     QVERIFY(!QFileInfo::exists(outputFolder()));
     verifyPutBack();
 }
@@ -187,19 +215,13 @@ void TestJoinFaults::soxWithoutMp3NamesThePackage()
 }
 
 // A name longer than the system lets one argument be cannot reach sox; the
-// join says so instead of failing without a word.
+// join says so before it begins instead of failing without a word.
 void TestJoinFaults::tooLongNameIsRefusedWithReason()
 {
     m_controls.files = {QStringLiteral("/") + QString(200000, QLatin1Char('n')) + QStringLiteral(".mp3")};
     const QString older = olderResult();
     join();
-
-    QCOMPARE(m_dialogs.messages.size(), 2);
-    const QString report = m_dialogs.messages.first().text;
-    QVERIFY2(report.contains(QStringLiteral("longer than this system lets a program receive")),
-             qPrintable(report.left(300)));
-    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 182\r\r")));
-    verifyFailedAndKept(older);
+    verifyRefusedBeforeTheWalk(older, QStringLiteral("longer than this system lets a program receive"));
 }
 
 void TestJoinFaults::playlistIsRefusedAndRunsNothing_data()
@@ -240,13 +262,9 @@ void TestJoinFaults::playlistIsRefusedAndRunsNothing()
         QVERIFY2(everything.fileName() != QLatin1String("pwned"), qPrintable(everything.filePath()));
     }
     QVERIFY(!QFile::exists(QDir(savedCurrent).filePath(QStringLiteral("pwned"))));
-    QCOMPARE(m_dialogs.messages.size(), 2);
-    const QString report = m_dialogs.messages.first().text;
-    QVERIFY2(report.contains(QLatin1Char('"') + playlist + QStringLiteral("\" is a playlist: sox would "
-                                                                          "read the files it lists.")),
-             qPrintable(report));
-    QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click at line 182\r\r")));
-    verifyFailedAndKept(older);
+    verifyRefusedBeforeTheWalk(older, QLatin1Char('"') + playlist
+                                          + QStringLiteral("\" is a playlist: sox would read the files it "
+                                                           "lists. Remove it from the list"));
 }
 
 QTEST_GUILESS_MAIN(TestJoinFaults)

@@ -37,6 +37,7 @@ private slots:
     void missingFolderIsRefused_data();
     void missingFolderIsRefused();
     void secondStartDuringJoinDoesNothing();
+    void entryGoneDuringTheWalkIsNeverRead();
     void missingToolIsNamedAndJoinEnds_data();
     void missingToolIsNamedAndJoinEnds();
     void cancelStopsToolAndLeavesNothing();
@@ -182,14 +183,20 @@ void TestJoinJob::hostileNamesJoinAndRunNothing()
 void TestJoinJob::failedJoinKeepsOlderResult_data()
 {
     QTest::addColumn<QByteArray>("fakeSox"); // empty: the real sox
-    QTest::newRow("input sox cannot read") << QByteArray();
-    QTest::newRow("partial output, exit 1") << QByteArray("echo partial > \"$output\"; exit 1");
-    QTest::newRow("exit 0, nothing written") << QByteArray("exit 0");
+    QTest::addColumn<QString>("reason");      // what the box says after "Join fail."
+    QTest::newRow("input sox cannot read")
+        << QByteArray() << QStringLiteral("can't open input file `%1'");
+    QTest::newRow("partial output, exit 1")
+        << QByteArray("echo partial > \"$output\"; echo 'sox FAIL: out of luck' >&2; exit 1")
+        << QStringLiteral("sox FAIL: out of luck");
+    QTest::newRow("exit 0, nothing written") << QByteArray("exit 0")
+                                             << QStringLiteral("The joined file was not written.");
 }
 
 void TestJoinJob::failedJoinKeepsOlderResult()
 {
     QFETCH(QByteArray, fakeSox);
+    QFETCH(QString, reason);
     if (!fakeSox.isEmpty())
         bundleFakeSox(fakeSox);
     const QString garbage = QDir(inputFolder()).filePath(QStringLiteral("not audio.mp3"));
@@ -199,7 +206,10 @@ void TestJoinJob::failedJoinKeepsOlderResult()
     QVERIFY(writeFile(older, "an older join"));
     join();
 
-    QCOMPARE(m_dialogs.messageTexts(), QStringList{joinFailed});
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString shown = m_dialogs.messages.first().text;
+    QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n")), qPrintable(shown));
+    QVERIFY2(shown.contains(QString(reason).replace(QLatin1String("%1"), garbage)), qPrintable(shown));
     QCOMPARE(m_dialogs.messages.first().icon, UserDialogs::Icon::Warning);
     QCOMPARE(readFile(older), QByteArray("an older join"));
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
@@ -260,6 +270,33 @@ void TestJoinJob::secondStartDuringJoinDoesNothing()
     verifyPutBack();
 }
 
+// The window refuses list edits while a join runs; should the list shrink
+// all the same, the walk reports the entry it cannot find at its step and
+// the join ends in its outcome, its older result kept.
+void TestJoinJob::entryGoneDuringTheWalkIsNeverRead()
+{
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3}), tone(QStringLiteral("b.mp3"), {.seconds = 0.3}),
+                        tone(QStringLiteral("c.mp3"), {.seconds = 0.3})};
+    m_job->setEntryPause(std::chrono::milliseconds(50));
+    m_controls.bar.onChange = [this] {
+        if (m_controls.bar.text().startsWith(QLatin1String("Processing: a.mp3")))
+            QTimer::singleShot(0, [this] { m_controls.files.clear(); });
+    };
+    const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, "an older join"));
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 3);
+    for (int report : {0, 1}) {
+        const QString text = m_dialogs.messages.at(report).text;
+        QVERIFY2(text.contains(QStringLiteral("Form1.PushButton2_Click at line 148\r\r")), qPrintable(text));
+    }
+    QCOMPARE(m_dialogs.messages.last().text,
+             QStringLiteral("Join fail.\r\n\r\nThe list changed during the join: file 2 of 3 is no longer in it."));
+    QCOMPARE(readFile(older), QByteArray("an older join"));
+    verifyPutBack();
+}
+
 void TestJoinJob::missingToolIsNamedAndJoinEnds_data()
 {
     QTest::addColumn<QString>("present");
@@ -291,7 +328,7 @@ void TestJoinJob::missingToolIsNamedAndJoinEnds()
     QFETCH(QString, advice);
     QVERIFY2(report.contains(advice), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click")));
-    QCOMPARE(m_dialogs.messages.last().text, joinFailed);
+    QVERIFY(m_dialogs.messages.last().text.startsWith(joinFailed));
     QCOMPARE(entriesOf(outputFolder()), QStringList());
     verifyPutBack();
 }
