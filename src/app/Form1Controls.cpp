@@ -28,11 +28,30 @@ QFont boldArial(double points)
     return font;
 }
 
+// The window is white with dark text under every desktop theme: its
+// palette is made here, light, rather than taken from the desktop, whose
+// theme may be dark (light text on the white frames, black bands behind the
+// options). The window's controls inherit it. Every role is set by name: a
+// desktop theme also gives palettes of its own to kinds of controls
+// (buttons, lists, frames), and over those a child inherits only the roles
+// that were set on its window by name.
+QPalette whiteWindowPalette()
+{
+    const QPalette light(QColor(239, 239, 239), Qt::white); // button face, window
+    QPalette palette;
+    for (int group = 0; group < QPalette::NColorGroups; ++group) {
+        for (int role = 0; role < QPalette::NColorRoles; ++role) {
+            const auto colorGroup = QPalette::ColorGroup(group);
+            const auto colorRole = QPalette::ColorRole(role);
+            palette.setBrush(colorGroup, colorRole, light.brush(colorGroup, colorRole));
+        }
+    }
+    return palette;
+}
+
 void paintWhite(QWidget& widget)
 {
-    QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    widget.setPalette(palette);
+    widget.setBackgroundRole(QPalette::Window);
     widget.setAutoFillBackground(true);
 }
 
@@ -111,6 +130,7 @@ QList<QGroupBox*> Form1Controls::frames() const
 Form1Controls buildForm1Controls(QWidget& window)
 {
     window.setFont(boldArial(9));
+    window.setPalette(whiteWindowPalette());
     paintWhite(window);
     window.setFixedSize(536, 504);
 

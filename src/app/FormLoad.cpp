@@ -8,6 +8,7 @@
 #include "app/StartupHelpers.h"
 #include "common/Paths.h"
 #include "common/SettingsStore.h"
+#include "common/UserDialogs.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -112,7 +113,7 @@ void FormLoad::setWindowTitleAndIcon()
 {
     m_form.setWindowTitle(productName());
     m_form.setWindowIcon(QIcon(m_form.programFolder() + QStringLiteral("/tessaloop.png")));
-    QGuiApplication::setApplicationDisplayName(ShortTitle());
+    m_dialogs.setApplicationTitle(ShortTitle());
 }
 
 void FormLoad::selectStoredBitrate()

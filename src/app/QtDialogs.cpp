@@ -2,7 +2,8 @@
 
 #include <QDesktopServices>
 #include <QFileDialog>
-#include <QGuiApplication>
+#include <QCoreApplication>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -16,9 +17,26 @@ QString QtDialogs::displayText(const QString& text)
     return shown;
 }
 
-QString QtDialogs::titleOrApplication(const QString& title)
+// The application's title is kept here rather than as Qt's application
+// display name, which Qt appends to every window title on X11 ("Application
+// Error — Tessaloop").
+QString QtDialogs::titleOrApplication(const QString& title) const
 {
-    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    if (!title.isEmpty())
+        return title;
+    return m_applicationTitle.isEmpty() ? QCoreApplication::applicationName() : m_applicationTitle;
+}
+
+void QtDialogs::makeRoomForTitle(QMessageBox& box)
+{
+    // The title bar's buttons and the margins beside the title.
+    constexpr int titleBarAllowance = 160;
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int wanted = box.fontMetrics().horizontalAdvance(box.windowTitle()) + titleBarAllowance;
+    grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Expanding),
+                  grid->rowCount(), 0, 1, grid->columnCount());
 }
 
 void QtDialogs::showMessage(const QString& text, Icon icon, const QString& title)
@@ -26,6 +44,7 @@ void QtDialogs::showMessage(const QString& text, Icon icon, const QString& title
     QMessageBox box(icon == Icon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                     titleOrApplication(title), displayText(text), QMessageBox::Ok, m_window);
     box.setTextFormat(Qt::PlainText);
+    makeRoomForTitle(box);
     box.exec();
 }
 
@@ -34,6 +53,7 @@ bool QtDialogs::askYesNo(const QString& text)
     QMessageBox box(QMessageBox::NoIcon, titleOrApplication({}), displayText(text),
                     QMessageBox::Yes | QMessageBox::No, m_window);
     box.setTextFormat(Qt::PlainText);
+    makeRoomForTitle(box);
     return box.exec() == QMessageBox::Yes;
 }
 

@@ -4,7 +4,6 @@
 #include "common/Paths.h"
 #include "common/Steps.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QRadioButton>
@@ -13,10 +12,12 @@ namespace tessaloop {
 
 namespace {
 
-void paintButtonFace(QWidget& widget)
+// The button face of the window's own palette, which is light under every
+// desktop theme, so that its dark text stays readable.
+void paintButtonFace(QWidget& widget, const QColor& buttonFace)
 {
     QPalette palette = widget.palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::Window, buttonFace);
     widget.setPalette(palette);
 }
 
@@ -40,11 +41,12 @@ void ApplySkin(QWidget& window, const Form1Controls& controls, const QString& pr
     const QString path = skinFilePath(programFolder);
     if (!PathExists(path))
         return;
-    paintButtonFace(window);
-    paintButtonFace(*controls.Option1);
-    paintButtonFace(*controls.Option2);
+    const QColor buttonFace = window.palette().color(QPalette::Button);
+    paintButtonFace(window, buttonFace);
+    paintButtonFace(*controls.Option1, buttonFace);
+    paintButtonFace(*controls.Option2, buttonFace);
     for (QGroupBox* frame : controls.frames())
-        paintButtonFace(*frame);
+        paintButtonFace(*frame, buttonFace);
     window.setStyleSheet(readStyleSheet(path));
 }
 

@@ -16,6 +16,9 @@ public:
 
     virtual ~UserDialogs() = default;
 
+    // The title of every box and prompt that names none of its own.
+    virtual void setApplicationTitle(const QString& title) = 0;
+
     // A modal box with one OK button. An empty title means the application's.
     virtual void showMessage(const QString& text, Icon icon = Icon::None,
                              const QString& title = {}) = 0;

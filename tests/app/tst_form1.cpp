@@ -5,6 +5,7 @@
 #include "AudioFixtures.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFontInfo>
 #include <QGroupBox>
@@ -28,6 +29,8 @@ private slots:
     void controlsStandWhereTheLayoutSays();
     void captionsFitTheirControls();
     void windowIsFixedWithMinimiseOnly();
+    void staysWhiteWithDarkTextUnderAnyTheme_data();
+    void staysWhiteWithDarkTextUnderAnyTheme();
     void listViewShowsTheFileList();
     void saveOptionClicksAreStored();
     void bitrateChoiceIsStored();
@@ -40,6 +43,7 @@ private slots:
     void movesKeepTheMovedEntrySelected();
     void listEditsAreRefusedWhileBusy_data();
     void listEditsAreRefusedWhileBusy();
+    void scanDuringJoinLeavesTheWindowBusy();
     void addButtonsAppendWhatWasChosen();
     void samplesLoadedTwiceAreListedOnce();
     void outputFolderButtonFillsText1();
@@ -150,6 +154,83 @@ void TestForm1::windowIsFixedWithMinimiseOnly()
     // The frame's width is unknown until the window is shown.
     QVERIFY(qAbs(form.frameGeometry().center().x() - middle.x()) <= 8);
     QVERIFY(qAbs(form.frameGeometry().center().y() - middle.y()) <= 8);
+}
+
+namespace {
+
+// A desktop theme, as Qt's GTK theme gives it: a palette for the
+// application and one for each kind of control.
+void setDesktopPalette(const QPalette& palette)
+{
+    QApplication::setPalette(palette);
+    for (const char* kind : {"QAbstractButton", "QRadioButton", "QGroupBox", "QAbstractItemView", "QHeaderView",
+                             "QLineEdit", "QLabel"})
+        QApplication::setPalette(palette, kind);
+}
+
+void setDarkDesktopPalette()
+{
+    QPalette dark;
+    for (auto role : {QPalette::Window, QPalette::Base, QPalette::Button, QPalette::AlternateBase})
+        dark.setColor(role, QColor(40, 40, 40));
+    for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(210, 210, 210));
+    setDesktopPalette(dark);
+}
+
+bool isDark(const QColor& color)
+{
+    return color.lightness() < 100;
+}
+
+bool isLight(const QColor& color)
+{
+    return color.lightness() > 200;
+}
+
+} // namespace
+
+void TestForm1::staysWhiteWithDarkTextUnderAnyTheme_data()
+{
+    QTest::addColumn<bool>("darkBeforeStart");
+    QTest::addColumn<bool>("darkAfterStart");
+    QTest::newRow("plain desktop") << false << false;
+    QTest::newRow("dark desktop") << true << false;
+    QTest::newRow("desktop turns dark while the window is open") << false << true;
+}
+
+// The desktop's theme gives the application its palette; the window keeps
+// its own white look: no light text on the white frames, no dark bands
+// behind the options, no dark list.
+void TestForm1::staysWhiteWithDarkTextUnderAnyTheme()
+{
+    QFETCH(bool, darkBeforeStart);
+    QFETCH(bool, darkAfterStart);
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&] { setDesktopPalette(saved); });
+    if (darkBeforeStart)
+        setDarkDesktopPalette();
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    if (darkAfterStart)
+        setDarkDesktopPalette();
+
+    QCOMPARE(form.palette().color(form.backgroundRole()), QColor(Qt::white));
+    for (const char* name : {"Frame1", "Frame2", "Frame3", "Option1", "Option2"}) {
+        auto* widget = fixture.control<QWidget>(name);
+        QVERIFY2(widget->autoFillBackground(), name);
+        QCOMPARE(widget->palette().color(widget->backgroundRole()), QColor(Qt::white));
+        QVERIFY2(isDark(widget->palette().color(widget->foregroundRole())), name);
+        QVERIFY2(isDark(widget->palette().color(QPalette::WindowText)), name); // a frame's title
+    }
+    auto* list = fixture.control<QTreeView>("ListView1");
+    QVERIFY(isLight(list->palette().color(QPalette::Base)) && isDark(list->palette().color(QPalette::Text)));
+    for (QPushButton* button : form.findChildren<QPushButton*>()) {
+        QVERIFY2(isLight(button->palette().color(QPalette::Button)), qPrintable(button->objectName()));
+        QVERIFY2(isDark(button->palette().color(QPalette::ButtonText)), qPrintable(button->objectName()));
+    }
+    auto* folder = fixture.control<QLineEdit>("Text1");
+    QVERIFY(isLight(folder->palette().color(QPalette::Base)) && isDark(folder->palette().color(QPalette::Text)));
 }
 
 void TestForm1::listViewShowsTheFileList()
@@ -394,6 +475,44 @@ void TestForm1::listEditsAreRefusedWhileBusy()
         QTest::mouseClick(fixture.form->findChild<QPushButton*>(edit), Qt::LeftButton);
     QCOMPARE(fixture.form->fileList().texts(), abcd);
     QVERIFY(fixture.dialogs.messages.isEmpty());
+}
+
+// A folder scan that begins and ends during a join leaves the window busy
+// for the join: "Clear List" pressed after the scan is still refused, and
+// the join takes every file it counted.
+void TestForm1::scanDuringJoinLeavesTheWindowBusy()
+{
+    QTemporaryDir work;
+    QStringList tones;
+    for (const char* name : {"a.mp3", "b.mp3", "c.mp3"}) {
+        tones.append(work.filePath(QString::fromLatin1(name)));
+        QVERIFY(makeTone(tones.last(), {0.3, 48000, 2, 128, 440}));
+    }
+    const QString scanned = work.filePath(QStringLiteral("scanned"));
+    QVERIFY(QDir().mkpath(scanned));
+    QVERIFY(makeTone(QDir(scanned).filePath(QStringLiteral("d.mp3")), {0.3, 48000, 2, 128, 440}));
+    WindowFixture fixture;
+    Form1& form = fixture.start();
+    form.joinJob().setEntryPause(std::chrono::milliseconds(300));
+    form.fileList().appendAll(tones);
+    fixture.control<QLineEdit>("Text1")->setText(work.path());
+    fixture.dialogs.textAnswers.enqueue(QStringLiteral("mp3"));
+    fixture.dialogs.folderAnswers.enqueue(scanned);
+
+    bool busyAfterScan = false;
+    QTimer::singleShot(150, &form, [&] {
+        fixture.control<QPushButton>("PushButton4")->click();
+        busyAfterScan = form.isBusy();
+        fixture.control<QPushButton>("PushButton10")->click();
+    });
+    fixture.control<QPushButton>("PushButton2")->click();
+
+    QVERIFY(busyAfterScan);
+    QCOMPARE(form.fileList().texts(), tones + QStringList{QDir(scanned).filePath(QStringLiteral("d.mp3"))});
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QVERIFY(!form.isBusy());
+    QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
+    QVERIFY(qAbs(readAudioInfo(work.filePath(QStringLiteral("Joined.mp3"))).seconds - 0.9) < 0.1);
 }
 
 void TestForm1::addButtonsAppendWhatWasChosen()

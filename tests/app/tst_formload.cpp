@@ -45,7 +45,10 @@ void TestFormLoad::firstStartWithEmptyStore()
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessaloop"));
-    QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Tessaloop"));
+    QCOMPARE(fixture.dialogs.applicationTitle, QStringLiteral("Tessaloop"));
+    // Qt appends a display name to every window title on X11 ("Application
+    // Error — Tessaloop"): none is set.
+    QCOMPARE(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
     auto* combo = fixture.control<QComboBox>("Combo1");
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)

@@ -12,7 +12,6 @@ using namespace tessaloop;
 class TestQtDialogs : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void lineEndsShowAsLineBreaks_data();
     void lineEndsShowAsLineBreaks();
     void messageBoxTitleAndText_data();
@@ -20,11 +19,6 @@ private slots:
     void questionHasNoIcon();
     void promptShowsItsLineBreaks();
 };
-
-void TestQtDialogs::initTestCase()
-{
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tessaloop"));
-}
 
 void TestQtDialogs::lineEndsShowAsLineBreaks_data()
 {
@@ -45,16 +39,20 @@ void TestQtDialogs::lineEndsShowAsLineBreaks()
 
 void TestQtDialogs::messageBoxTitleAndText_data()
 {
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("shownTitle");
     QTest::addColumn<int>("icon");
-    QTest::newRow("application title") << "" << "Tessaloop" << int(QMessageBox::NoIcon);
-    QTest::newRow("own title, warning") << "Application Error" << "Application Error"
+    QTest::newRow("application title") << "Done." << "" << "Tessaloop" << int(QMessageBox::NoIcon);
+    QTest::newRow("own title, warning") << "<b>x</b>\r\ny" << "Application Error" << "Application Error"
                                         << int(QMessageBox::Warning);
 }
 
+// A box as narrow as "Done." would show its title cut to "." in the title
+// bar, beside the window manager's buttons: the box makes room for it.
 void TestQtDialogs::messageBoxTitleAndText()
 {
+    QFETCH(QString, text);
     QFETCH(QString, title);
     QFETCH(QString, shownTitle);
     QFETCH(int, icon);
@@ -63,10 +61,12 @@ void TestQtDialogs::messageBoxTitleAndText()
     window.show();
     QtDialogs dialogs;
     dialogs.setParentWindow(&window);
+    dialogs.setApplicationTitle(QStringLiteral("Tessaloop"));
 
     QString seenTitle;
     QString seenText;
     int seenIcon = -1;
+    int roomBesideTitle = 0;
     bool modalToWindow = false;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -75,15 +75,16 @@ void TestQtDialogs::messageBoxTitleAndText()
         seenTitle = box->windowTitle();
         seenText = box->text();
         seenIcon = box->icon();
+        roomBesideTitle = box->width() - box->fontMetrics().horizontalAdvance(seenTitle);
         modalToWindow = box->parentWidget() == &window && box->textFormat() == Qt::PlainText;
         box->button(QMessageBox::Ok)->click();
     });
-    dialogs.showMessage(QStringLiteral("<b>x</b>\r\ny"),
-                        icon == QMessageBox::Warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::None,
+    dialogs.showMessage(text, icon == QMessageBox::Warning ? UserDialogs::Icon::Warning : UserDialogs::Icon::None,
                         title);
     QCOMPARE(seenTitle, shownTitle);
-    QCOMPARE(seenText, QStringLiteral("<b>x</b>\ny"));
+    QCOMPARE(seenText, QtDialogs::displayText(text));
     QCOMPARE(seenIcon, icon);
+    QVERIFY2(roomBesideTitle >= 150, qPrintable(QString::number(roomBesideTitle)));
     QVERIFY(modalToWindow);
 }
 

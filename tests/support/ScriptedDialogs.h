@@ -18,6 +18,7 @@ public:
         QString title;
     };
 
+    void setApplicationTitle(const QString& title) override { applicationTitle = title; }
     void showMessage(const QString& text, Icon icon, const QString& title) override;
     bool askYesNo(const QString& text) override;
     std::optional<QString> askText(const QString& prompt, const QString& preset) override;
@@ -36,6 +37,7 @@ public:
     std::function<void(const Message&)> onMessage;
 
     // What the program showed or asked.
+    QString applicationTitle;
     QList<Message> messages;
     QStringList questions;
     QStringList prompts;
