@@ -16,7 +16,10 @@ void TrappedSteps::run(const std::vector<Step>& steps, const std::function<bool(
     auto indexOfLine = [&steps](int line) {
         const auto found = std::find_if(steps.begin(), steps.end(),
                                         [line](const Step& s) { return s.line == line; });
-        Q_ASSERT_X(found != steps.end(), "TrappedSteps", "go to a line that is not listed");
+        // A jump to a line that is not listed is a fault in the handler:
+        // stop loudly in every build rather than silently end it.
+        if (found == steps.end())
+            qFatal("TrappedSteps: go to line %d, which is not listed", line);
         return std::distance(steps.begin(), found);
     };
 
