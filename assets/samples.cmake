@@ -1,8 +1,9 @@
 # The "Samples" folder beside the program: three short tones that the build
-# synthesises with sox, so a user can try a join at once.
-find_program(TESSALOOP_SOX sox)
-if(NOT TESSALOOP_SOX)
-  message(WARNING "sox not found: the Samples folder is not made (Debian: sox libsox-fmt-mp3)")
+# synthesises with ffmpeg and LAME, so a user can try a join at once. LAME's
+# header declares the encoder delay and padding, as in most MP3 files.
+find_program(TESSALOOP_FFMPEG ffmpeg)
+if(NOT TESSALOOP_FFMPEG)
+  message(WARNING "ffmpeg not found: the Samples folder is not made (Debian: ffmpeg)")
   return()
 endif()
 
@@ -14,11 +15,14 @@ foreach(sample "Sample 1 - low tone|220|2" "Sample 2 - middle tone|440|3" "Sampl
   list(GET fields 0 name)
   list(GET fields 1 frequency)
   list(GET fields 2 seconds)
+  math(EXPR fade_out_start "${seconds} * 1000 - 50")
   set(output "${TESSALOOP_SAMPLES_DIR}/${name}.mp3")
   add_custom_command(OUTPUT "${output}"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${TESSALOOP_SAMPLES_DIR}"
-    COMMAND ${TESSALOOP_SOX} -n -r 44100 -c 2 -C 128 "${output}"
-            synth ${seconds} sine ${frequency} fade 0.05 ${seconds} 0.05
+    COMMAND ${TESSALOOP_FFMPEG} -nostdin -v error -y
+            -f lavfi -i "sine=frequency=${frequency}:sample_rate=44100:duration=${seconds}"
+            -af "volume=4,afade=t=in:d=0.05,afade=t=out:st=${fade_out_start}ms:d=0.05"
+            -ac 2 -c:a libmp3lame -b:a 128k "file:${output}"
     COMMENT "Making sample ${name}.mp3"
     VERBATIM)
   list(APPEND sample_outputs "${output}")

@@ -1,5 +1,5 @@
-# join_overhead: joins ten generated three-minute MP3s through the join engine
-# and through the plain sox command, alternating, and prints the median ratio.
+# join_overhead: joins six generated three-minute MP3s through the join engine,
+# plain sox and one-pass ffmpeg, in rotating order, and prints median ratios.
 add_executable(join_overhead ${CMAKE_CURRENT_LIST_DIR}/join_overhead_main.cpp)
 # The window's controls and dialogs are the tests' plain stand-ins.
 target_include_directories(join_overhead PRIVATE ${PROJECT_SOURCE_DIR}/tests/join)

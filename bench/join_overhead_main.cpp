@@ -1,7 +1,11 @@
 // Run by hand: build/bench/join_overhead [rounds]
-// Prints the time of each join and the median ratio engine / plain sox, in
-// wall-clock time (the figure that counts) and in processor time of this
-// program and its tools (which a busy machine disturbs less).
+// Joins six three-minute 44.1 kHz stereo MP3s, encoded by LAME with its
+// header as most MP3s are, three ways: through the join engine, through
+// plain `sox --combine sequence` and through one-pass ffmpeg (concat filter
+// and LAME). Prints the time of each and the median ratios engine / sox and
+// engine / ffmpeg in wall-clock time (the figure that counts), and engine /
+// sox in processor time of this program and its tools.
+#include "AudioFixtures.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
 #include "join/JoinJob.h"
@@ -19,13 +23,14 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace tessaloop;
 
 namespace {
 
-constexpr int inputCount = 10;
+constexpr int inputCount = 6;
 constexpr int inputSeconds = 180;
 
 // Processor seconds used so far by this program and the tools it waited for.
@@ -60,12 +65,12 @@ Timing timed(Join&& join)
     return {clock.nsecsElapsed() / 1e9, processorSeconds() - processorBefore};
 }
 
-bool runSox(const QStringList& arguments)
+bool runTool(const QString& program, const QStringList& arguments)
 {
-    QProcess sox;
-    sox.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    sox.start(QStringLiteral("sox"), arguments);
-    return sox.waitForFinished(-1) && sox.exitStatus() == QProcess::NormalExit && sox.exitCode() == 0;
+    QProcess tool;
+    tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tool.start(program, arguments);
+    return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 QStringList makeInputs(const QDir& folder)
@@ -73,11 +78,7 @@ QStringList makeInputs(const QDir& folder)
     QStringList files;
     for (int i = 1; i <= inputCount; ++i) {
         const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
-        if (!runSox({QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("48000"),
-                     QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-C"),
-                     QStringLiteral("128"), file, QStringLiteral("synth"),
-                     QString::number(inputSeconds), QStringLiteral("sine"),
-                     QString::number(200 + 50 * i)}))
+        if (!testing::makeTone(file, {.seconds = inputSeconds, .sampleRate = 44100, .frequency = 200 + 50 * i}))
             return {};
         files << file;
     }
@@ -105,8 +106,27 @@ Timing plainJoin(const QStringList& files, const QString& outputFolder)
               << QStringLiteral("48000") << QStringLiteral("-C") << QStringLiteral("128")
               << QDir(outputFolder).filePath(QStringLiteral("Raw.mp3"));
     return timed([&arguments] {
-        if (!runSox(arguments))
+        if (!runTool(QStringLiteral("sox"), arguments))
             std::fprintf(stderr, "plain sox failed\n");
+    });
+}
+
+Timing onePassFfmpegJoin(const QStringList& files, const QString& outputFolder)
+{
+    QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                          QStringLiteral("-y")};
+    QString graph;
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        arguments << QStringLiteral("-i") << QStringLiteral("file:") + files[i];
+        graph += QStringLiteral("[%1:a]").arg(i);
+    }
+    graph += QStringLiteral("concat=n=%1:v=0:a=1,aresample=48000").arg(files.size());
+    arguments << QStringLiteral("-filter_complex") << graph << QStringLiteral("-ac") << QStringLiteral("2")
+              << QStringLiteral("-c:a") << QStringLiteral("libmp3lame") << QStringLiteral("-b:a")
+              << QStringLiteral("128k") << QDir(outputFolder).filePath(QStringLiteral("OnePass.mp3"));
+    return timed([&arguments] {
+        if (!runTool(QStringLiteral("ffmpeg"), arguments))
+            std::fprintf(stderr, "one-pass ffmpeg failed\n");
     });
 }
 
@@ -128,31 +148,33 @@ int main(int argc, char* argv[])
     std::fflush(stdout);
     const QStringList files = makeInputs(QDir(folder.path()));
     if (files.isEmpty()) {
-        std::fprintf(stderr, "cannot make the inputs with sox\n");
+        std::fprintf(stderr, "cannot make the inputs with ffmpeg\n");
         return 1;
     }
-    std::vector<double> wallRatios;
+    std::vector<double> soxRatios;
+    std::vector<double> ffmpegRatios;
     std::vector<double> processorRatios;
     for (int round = 1; round <= rounds; ++round) {
-        // Alternate which goes first, so that caches favour neither.
+        // Rotate which goes first, so that caches favour none.
         Timing engine;
-        Timing plain;
-        if (round % 2) {
-            engine = engineJoin(files, folder.path());
-            plain = plainJoin(files, folder.path());
-        } else {
-            plain = plainJoin(files, folder.path());
-            engine = engineJoin(files, folder.path());
-        }
-        wallRatios.push_back(engine.wall / plain.wall);
-        processorRatios.push_back(engine.processor / plain.processor);
+        Timing sox;
+        Timing ffmpeg;
+        const std::vector<std::function<void()>> joins{
+            [&] { engine = engineJoin(files, folder.path()); },
+            [&] { sox = plainJoin(files, folder.path()); },
+            [&] { ffmpeg = onePassFfmpegJoin(files, folder.path()); }};
+        for (std::size_t i = 0; i < joins.size(); ++i)
+            joins[(i + std::size_t(round)) % joins.size()]();
+        soxRatios.push_back(engine.wall / sox.wall);
+        ffmpegRatios.push_back(engine.wall / ffmpeg.wall);
+        processorRatios.push_back(engine.processor / sox.processor);
         std::printf("round %d: engine %.3f s (processor %.3f s), sox %.3f s (processor %.3f s), "
-                    "ratio %.4f\n",
-                    round, engine.wall, engine.processor, plain.wall, plain.processor,
-                    wallRatios.back());
+                    "ffmpeg %.3f s\n",
+                    round, engine.wall, engine.processor, sox.wall, sox.processor, ffmpeg.wall);
         std::fflush(stdout);
     }
-    std::printf("median ratio engine/sox: %.4f (target at most 1.03)\n", median(wallRatios));
+    std::printf("median ratio engine/sox: %.4f (target at most 0.75)\n", median(soxRatios));
+    std::printf("median ratio engine/ffmpeg: %.4f (target at most 1.0)\n", median(ffmpegRatios));
     std::printf("median ratio of processor time engine/sox: %.4f\n", median(processorRatios));
     return 0;
 }

@@ -1,9 +1,22 @@
 #include "common/Paths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
+#include <climits>
+
 namespace tessaloop {
+
+namespace {
+
+#ifdef PATH_MAX
+constexpr qsizetype systemPathLimit = PATH_MAX;
+#else
+constexpr qsizetype systemPathLimit = 32767; // Windows, with long paths
+#endif
+
+} // namespace
 
 PathRules PathRules::native()
 {
@@ -65,6 +78,17 @@ QString FolderOf(const QString& path, PathRules rules)
 QString FileNameOf(const QString& path, PathRules rules)
 {
     return path.mid(path.lastIndexOf(rules.separator) + 1);
+}
+
+bool exceedsSystemPathLimit(const QString& path)
+{
+    return QFile::encodeName(path).size() >= systemPathLimit;
+}
+
+QString shortenedForMessage(const QString& path)
+{
+    constexpr qsizetype kept = 90;
+    return path.size() <= 2 * kept ? path : path.left(kept) + QChar(0x2026) + path.right(kept);
 }
 
 QString JoinPath(const QString& folder, const QString& name)

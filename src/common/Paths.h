@@ -34,6 +34,14 @@ QString FolderOf(const QString& path, PathRules rules = PathRules::native());
 // The path after its last separator; the whole path without one.
 QString FileNameOf(const QString& path, PathRules rules = PathRules::native());
 
+// True when a path is too long for the system to open (PATH_MAX, counted in
+// the bytes of the name as the system sees it, with its terminating zero).
+bool exceedsSystemPathLimit(const QString& path);
+
+// A path of thousands of characters cut in the middle to fit a message;
+// shorter ones unchanged.
+QString shortenedForMessage(const QString& path);
+
 // Appends a separator and a name to a folder text, as paths are built here.
 QString JoinPath(const QString& folder, const QString& name);
 

@@ -20,13 +20,6 @@ bool isSkippedName(const QString& name)
     return name.startsWith(QLatin1Char('~')) || isHiddenName(name);
 }
 
-// A path of thousands of characters is cut in the middle to fit a message.
-QString shortened(const QString& path)
-{
-    constexpr qsizetype kept = 90;
-    return path.size() <= 2 * kept ? path : path.left(kept) + QChar(0x2026) + path.right(kept);
-}
-
 } // namespace
 
 FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QString& pattern,
@@ -79,7 +72,7 @@ void tellFoldersTooDeep(UserDialogs& dialogs, const QStringList& tooDeep)
                        "were not added. The first is:\r\n%2\r\n\r\nPlease move them closer to the "
                        "top of the drive and add them again.")
             .arg(tooDeep.size())
-            .arg(shortened(tooDeep.first())));
+            .arg(shortenedForMessage(tooDeep.first())));
 }
 
 } // namespace tessaloop

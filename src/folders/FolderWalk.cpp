@@ -1,5 +1,6 @@
 #include "folders/FolderWalk.h"
 
+#include "common/Paths.h"
 #include "common/QuitWatch.h"
 #include "common/Steps.h"
 #include "folders/NameOrder.h"

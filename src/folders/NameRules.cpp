@@ -1,26 +1,8 @@
 #include "folders/NameRules.h"
 
 #include <QDir>
-#include <QFile>
-
-#include <climits>
 
 namespace tessaloop {
-
-namespace {
-
-#ifdef PATH_MAX
-constexpr qsizetype systemPathLimit = PATH_MAX;
-#else
-constexpr qsizetype systemPathLimit = 32767; // Windows, with long paths
-#endif
-
-} // namespace
-
-bool exceedsSystemPathLimit(const QString& path)
-{
-    return QFile::encodeName(path).size() >= systemPathLimit;
-}
 
 bool HasUnsafeNameChars(const QString& name)
 {

@@ -4,10 +4,6 @@
 
 namespace tessaloop {
 
-// True when a path is too long for the system to open (PATH_MAX, counted in
-// the bytes of the name as the system sees it, with its terminating zero).
-bool exceedsSystemPathLimit(const QString& path);
-
 // True when a folder name holds a character the walk will not follow:
 // a control code (below 32 or 127-159) or "?".
 bool HasUnsafeNameChars(const QString& name);

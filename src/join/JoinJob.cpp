@@ -4,11 +4,10 @@
 #include "common/Steps.h"
 #include "common/UserDialogs.h"
 #include "join/BitrateProbe.h"
-#include "join/CommandLineLimit.h"
 #include "join/CommandRunner.h"
-#include "join/InputFormats.h"
 #include "join/InterruptibleWait.h"
 #include "join/JoinControls.h"
+#include "join/JoinPipeline.h"
 #include "join/OutputFile.h"
 #include "join/ProgressDisplay.h"
 #include "join/ToolArguments.h"
@@ -23,10 +22,17 @@ namespace tessaloop {
 
 namespace {
 
+QString tooLongProblem(const QString& entry)
+{
+    return QStringLiteral("The path of \"%1\" is too long for this system to open. Please move the file "
+                          "closer to the top of its drive and add it again.")
+        .arg(shortenedForMessage(entry));
+}
+
 QString playlistProblem(const QString& entry)
 {
-    return QStringLiteral("\"%1\" is a playlist: sox would read the files it lists. Remove it from the "
-                          "list and add the audio files themselves.")
+    return QStringLiteral("\"%1\" is a playlist, not an audio file. Remove it from the list and add the "
+                          "audio files themselves.")
         .arg(entry);
 }
 
@@ -68,7 +74,6 @@ private:
     QString outputFolderProblem() const;
     void readEntry();
     void runJoin();
-    void requireFits(const QStringList& arguments) const;
     void refusePlaylists() const;
     // A wait cut short by anything but a cancel means the application is
     // quitting: the join ends as if cancelled.
@@ -210,16 +215,14 @@ Flow JoinJob::Run::refuseIf(const QString& problem)
 
 QString JoinJob::Run::listProblem() const
 {
-    QStringList entries;
-    for (int position = 1; position <= controls().fileCount(); ++position)
-        entries << controls().fileAt(position);
-    for (const QString& entry : std::as_const(entries)) {
-        if (isSoxPlaylistName(entry))
+    for (int position = 1; position <= controls().fileCount(); ++position) {
+        const QString entry = controls().fileAt(position);
+        if (isPlaylistName(entry))
             return playlistProblem(entry);
+        if (exceedsSystemPathLimit(entry))
+            return tooLongProblem(entry);
     }
-    const QString standInOutput = JoinPath(chosenOutputFolder(), OutputFile::temporaryNameExample());
-    return CommandLineLimit::check(QStringLiteral("sox"),
-                                   joinArguments(entries, QStringLiteral("320"), standInOutput));
+    return {};
 }
 
 // The folder that is to receive Joined.mp3; empty when no save option is
@@ -269,22 +272,16 @@ void JoinJob::Run::readEntry()
 void JoinJob::Run::runJoin()
 {
     // A tool that could not be found was reported by its own step.
-    if (!m_output || m_soxProgram.isEmpty() || !m_failureReason.isEmpty())
+    const QString ffmpegProgram = m_staging.ffmpegProgram();
+    if (!m_output || m_soxProgram.isEmpty() || ffmpegProgram.isEmpty() || !m_failureReason.isEmpty())
         return;
     refusePlaylists();
-    // The format question lists every input too, and is no longer.
-    requireFits(joinArguments(m_inputs, m_bitrateText, m_output->temporaryPath()));
-    // Inputs of differing formats are joined through converted copies.
-    const auto files =
-        InputFormats(m_runner, m_soxProgram).uniformInputs(m_inputs, m_staging.privateFolder());
-    if (!files || m_cancelled)
-        return;
-    const QStringList arguments = joinArguments(*files, m_bitrateText, m_output->temporaryPath());
-    requireFits(arguments);
-    const RunResult result = m_runner.runAndWait(m_soxProgram, arguments, &bar(), bar().text(),
-                                                 int(std::nearbyint(bar().value())), m_count);
+    JoinPipeline tools(ffmpegProgram, m_soxProgram, m_inputs, m_bitrateText, m_output->temporaryPath());
+    const RunResult result = m_runner.runAndWait(tools, &bar(), bar().text(), int(std::nearbyint(bar().value())),
+                                                 m_count);
     endIfCutShort(!result.interrupted);
-    // Success is sox's own: exit code 0 and a file written in this run.
+    // Success is the tools' own: every input decoded, sox ended with exit
+    // code 0, and a file was written in this run.
     if (!result.succeeded())
         m_failureReason = result.failureReason();
     else if (!m_cancelled)
@@ -292,20 +289,12 @@ void JoinJob::Run::runJoin()
     m_output->discard();
 }
 
-// A start that the system refuses says nothing of why; this says it first.
-void JoinJob::Run::requireFits(const QStringList& arguments) const
-{
-    if (const QString tooLong = CommandLineLimit::check(m_soxProgram, arguments); !tooLong.isEmpty())
-        failStep(tooLong);
-}
-
-// sox opens the entries of a playlist among its inputs, and fetches a web
-// address entry through a shell command line built from it: an entry can
-// run any command. No sox run may see one.
+// The list was checked for playlists before the walk; an entry dragged into
+// the walked part of the list since then is checked here.
 void JoinJob::Run::refusePlaylists() const
 {
     for (const QString& input : m_inputs) {
-        if (isSoxPlaylistName(input))
+        if (isPlaylistName(input))
             failStep(playlistProblem(input));
     }
 }

@@ -27,7 +27,7 @@ public:
     // running start() then returns without its later steps or messages.
     void cancel();
 
-    // The pause after each entry (one second). Only the benchmark changes it.
+    // The pause after each entry (one second). Benchmarks and tests shorten it.
     void setEntryPause(std::chrono::milliseconds pause);
 
 private:

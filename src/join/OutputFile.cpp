@@ -14,18 +14,15 @@ namespace tessaloop {
 
 namespace {
 
-// Hidden, so that a partial file that a killed program leaves behind is not
-// taken into a later folder scan or drop of the folder.
-QString temporaryName(quint64 number)
-{
-    return QStringLiteral(".Joined-%1.partial.mp3").arg(number, 16, 16, QLatin1Char('0'));
-}
-
 QString unusedNameBeside(const QString& path)
 {
     const QString folder = FolderOf(path);
     for (;;) {
-        const QString candidate = folder + temporaryName(QRandomGenerator::global()->generate64());
+        // Hidden, so that a partial file that a killed program leaves behind
+        // is not taken into a later folder scan or drop of the folder.
+        const QString candidate = folder + QStringLiteral(".Joined-%1.partial.mp3")
+                                      .arg(QRandomGenerator::global()->generate64(), 16, 16,
+                                           QLatin1Char('0'));
         if (!QFile::exists(candidate))
             return candidate;
     }
@@ -73,10 +70,6 @@ QString OutputFile::whyFolderTakesNoFile(const QString& folder)
     return probe.open() ? QString() : probe.errorString();
 }
 
-QString OutputFile::temporaryNameExample()
-{
-    return temporaryName(0);
-}
 
 void OutputFile::discard()
 {

@@ -29,8 +29,6 @@ public:
     // Why no new file can be made in folder (the system's words); empty when
     // one can. A file is made there and removed again.
     static QString whyFolderTakesNoFile(const QString& folder);
-    // A name of the form temporaryPath() has, for reckoning sizes.
-    static QString temporaryNameExample();
 
 private:
     QString m_finalPath;

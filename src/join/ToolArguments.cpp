@@ -12,15 +12,14 @@ QString relativeMarked(const QString& path, const QString& prefix)
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : prefix + path;
 }
 
-QStringList withoutGlobbing(const QString& path)
-{
-    return {QStringLiteral("--no-glob"), soxFileArgument(path)};
-}
+// The raw audio between ffmpeg and sox.
+const QString rawSampleRate = QString::number(outputSampleRate);
+const QString rawChannels = QString::number(outputChannels);
 
-QStringList outputFormat()
+QStringList localFileInput(const QString& path)
 {
-    return {QStringLiteral("-c"), QString::number(outputChannels), QStringLiteral("-r"),
-            QString::number(outputSampleRate)};
+    return {QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+            QStringLiteral("-i"), ffmpegFileArgument(path)};
 }
 
 } // namespace
@@ -35,12 +34,12 @@ QString ffmpegFileArgument(const QString& path)
     return relativeMarked(path, QStringLiteral("file:"));
 }
 
-bool isSoxPlaylistName(const QString& path)
+bool isPlaylistName(const QString& path)
 {
-    // sox compares the bytes it is given, ASCII letters without case.
-    QByteArray name = QFile::encodeName(path).toLower();
-    while (!name.endsWith(".m3u") && !name.endsWith(".pls")) {
-        const qsizetype query = name.lastIndexOf('?');
+    QString name = path.toLower();
+    while (!name.endsWith(QLatin1String(".m3u")) && !name.endsWith(QLatin1String(".m3u8"))
+           && !name.endsWith(QLatin1String(".pls"))) {
+        const qsizetype query = name.lastIndexOf(QLatin1Char('?'));
         if (query < 0)
             return false;
         name.truncate(query);
@@ -48,34 +47,32 @@ bool isSoxPlaylistName(const QString& path)
     return true;
 }
 
-QStringList joinArguments(const QStringList& inputs, const QString& bitrateText,
-                          const QString& outputPath)
+QStringList decodeArguments(const QString& input)
 {
-    QStringList arguments{QStringLiteral("--combine"), QStringLiteral("sequence")};
-    for (const QString& input : inputs)
-        arguments << withoutGlobbing(input);
-    arguments << outputFormat() << QStringLiteral("-C") << bitrateText << withoutGlobbing(outputPath);
-    return arguments;
+    // ffmpeg's own "-ac 2" would lower a mono input by 3 dB; pan takes it to
+    // both channels whole, keeps stereo as it is and averages more channels
+    // into two, as sox does.
+    const QString toStereo48k = QStringLiteral("pan=stereo|FL<FL+FC+BL+SL|FR<FR+FC+BR+SR,"
+                                               "aresample=%1:resampler=soxr")
+                                    .arg(rawSampleRate);
+    return QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error")}
+        + localFileInput(input)
+        + QStringList{QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"), toStereo48k,
+                      QStringLiteral("-f"), QStringLiteral("s32le"), QStringLiteral("pipe:1")};
+}
+
+QStringList encodeArguments(const QString& bitrateText, const QString& outputPath)
+{
+    return {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+            QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-L"), QStringLiteral("-r"), rawSampleRate,
+            QStringLiteral("-c"), rawChannels, QStringLiteral("-"),
+            QStringLiteral("-c"), rawChannels, QStringLiteral("-r"), rawSampleRate,
+            QStringLiteral("-C"), bitrateText, QStringLiteral("--no-glob"), soxFileArgument(outputPath)};
 }
 
 QStringList probeArguments(const QString& path)
 {
-    return {QStringLiteral("-i"), ffmpegFileArgument(path)};
-}
-
-QStringList inputInfoArguments(const QString& option, const QStringList& paths)
-{
-    QStringList arguments{QStringLiteral("--i"), option};
-    for (const QString& path : paths)
-        arguments << soxFileArgument(path);
-    return arguments;
-}
-
-QStringList conversionArguments(const QString& input, const QString& output)
-{
-    QStringList arguments = withoutGlobbing(input);
-    arguments << QStringLiteral("-b") << QStringLiteral("24") << outputFormat() << withoutGlobbing(output);
-    return arguments;
+    return localFileInput(path);
 }
 
 } // namespace tessaloop

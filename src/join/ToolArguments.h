@@ -13,26 +13,25 @@ namespace tessaloop {
 QString soxFileArgument(const QString& path);
 QString ffmpegFileArgument(const QString& path);
 
-// True for a name sox reads as a playlist, whose entries it then opens, web
-// addresses through a shell command: one ending in ".m3u" or ".pls" in any
-// letter case, also before a trailing "?...".
-bool isSoxPlaylistName(const QString& path);
+// True for a playlist's name (".m3u", ".m3u8" or ".pls" in any letter case,
+// also before a trailing "?..."): a list of other files or web addresses,
+// not audio, and never opened by a join.
+bool isPlaylistName(const QString& path);
 
-// sox --combine sequence <inputs> -c 2 -r 48000 -C <bitrate> <output>, with
-// "--no-glob" before every file so that sox expands no wildcards.
-QStringList joinArguments(const QStringList& inputs, const QString& bitrateText,
-                          const QString& outputPath);
+// ffmpeg decodes one input to raw 32-bit samples at 48000 Hz, 2 channels, on
+// its standard output: the first audio stream only, without the encoder
+// delay and padding that the file's header declares, mono at full level on
+// both channels, more channels mixed down. Only local files are read: no
+// network or other protocol, not even from within the file.
+QStringList decodeArguments(const QString& input);
+
+// sox reads that raw audio from its standard input and encodes it into one
+// MP3 file: -c 2 -r 48000 -C <bitrate> <output>, with "--no-glob" so that sox
+// expands no wildcards in the name.
+QStringList encodeArguments(const QString& bitrateText, const QString& outputPath);
 
 // ffmpeg -i <file>: describes the file on the error output.
 QStringList probeArguments(const QString& path);
-
-// sox --i -r <files> (or -c): one line per file with its sample rate (or
-// channel count).
-QStringList inputInfoArguments(const QString& option, const QStringList& paths);
-
-// Converts one input to 48000 Hz, 2 channels, 24-bit samples, without loss
-// beyond the one resampling.
-QStringList conversionArguments(const QString& input, const QString& output);
 
 inline constexpr int outputSampleRate = 48000;
 inline constexpr int outputChannels = 2;

@@ -12,10 +12,16 @@ screenshot=${2:-}
 source "$(dirname "$0")/e2e_lib.sh"
 e2e_enter_xvfb "$0" "$@"
 
+# The true length of an MP3, as decoded without its encoder delay and padding.
+audio_seconds() {
+  ffmpeg -nostdin -v error -i "file:$1" -f s16le -ac 1 -ar 48000 - | wc -c \
+    | awk '{ print $1 / 96000 }'
+}
+
 samples="$(dirname "$(readlink -f "$program")")/Samples"
 expected=0
 for sample in "$samples"/*; do
-  expected=$(awk -v a="$expected" -v b="$(sox --i -D "$sample")" 'BEGIN { print a + b }')
+  expected=$(awk -v a="$expected" -v b="$(audio_seconds "$sample")" 'BEGIN { print a + b }')
 done
 [ "$expected" != 0 ] || fail "no sample files beside the program in $samples"
 
@@ -36,9 +42,11 @@ joined="$HOME/Desktop/Joined.mp3"
 e2e_answer_box "$done_box" Return
 kill -0 "$pid" 2>/dev/null || fail "the program ended after the join"
 
+# Joined.mp3 declares no delay of its own: decoded whole, it is the samples
+# plus the encoder's delay and the padding of its last frame (under 60 ms);
+# a gap at each joint would add more.
 seconds=$(sox --i -D "$joined")
-# MP3 frames round each input up a little.
-awk -v s="$seconds" -v e="$expected" 'BEGIN { exit !(s - e > -0.05 && s - e < 0.3) }' \
+awk -v s="$seconds" -v e="$expected" 'BEGIN { exit !(s - e >= 0 && s - e < 0.06) }' \
   || fail "Joined.mp3 lasts $seconds s, the samples $expected s"
 [ "$(sox --i -r "$joined")" = 48000 ] && [ "$(sox --i -c "$joined")" = 2 ] || fail "not 48000 Hz stereo"
 ls -A "$HOME/Desktop" | grep -vx Joined.mp3 && fail "something else was left on the desktop"

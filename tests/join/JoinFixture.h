@@ -79,17 +79,22 @@ public:
         return file;
     }
 
-    // A stand-in for sox in a "tools" folder beside the program: it answers
-    // the format questions with nothing and runs the join's body instead,
-    // with $output set to the file it is to write.
-    void bundleFakeSox(const QByteArray& joinBody)
+    // A stand-in for a tool in the "tools" folder beside the program.
+    void bundleFakeTool(const QString& name, const QByteArray& script)
     {
         QVERIFY(QDir().mkpath(m_programFolder + QStringLiteral("/tools")));
-        QVERIFY(writeScript(m_programFolder + QStringLiteral("/tools/sox"),
-                            "#!/bin/sh\n"
-                            "[ \"$1\" = --combine ] || exit 0\n"
-                            "for output; do :; done\n"
-                            + joinBody + "\n"));
+        QVERIFY(writeScript(m_programFolder + QStringLiteral("/tools/") + name, script));
+    }
+
+    // A stand-in for sox: it reads the decoded audio to its end, as sox
+    // does, then runs the join's body, with $output set to the file it is to
+    // write.
+    void bundleFakeSox(const QByteArray& joinBody)
+    {
+        bundleFakeTool(QStringLiteral("sox"), "#!/bin/sh\n"
+                                              "for output; do :; done\n"
+                                              "cat > /dev/null\n"
+                                              + joinBody + "\n");
     }
 
     void join()

@@ -102,9 +102,10 @@ void TestJoinFaults::badInputFailsAndNextJoinWorks_data()
     QTest::addColumn<QByteArray>("content"); // null: the file is gone
     QTest::addColumn<int>("bitratePosition");
     QTest::addColumn<QString>("reason");     // %1: the file
-    QTest::newRow("deleted after it was added") << QByteArray() << 5 << "`%1': No such file or directory";
-    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5 << "`%1'";
-    QTest::newRow("empty file named .mp3") << QByteArray("") << 5 << "`%1'";
+    const QString cannotRead = QStringLiteral("Cannot read \"%1\" as audio: ");
+    QTest::newRow("deleted after it was added") << QByteArray() << 5 << cannotRead + "No such file or directory";
+    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5 << cannotRead;
+    QTest::newRow("empty file named .mp3") << QByteArray("") << 5 << cannotRead;
     QTest::newRow("first not MP3, same bit rate") << QByteArray("no audio here\n") << 0 << "sox FAIL";
     QTest::newRow("first deleted, same bit rate") << QByteArray() << 0 << "sox FAIL";
 }
@@ -214,14 +215,18 @@ void TestJoinFaults::soxWithoutMp3NamesThePackage()
     verifyFailedAndKept(older);
 }
 
-// A name longer than the system lets one argument be cannot reach sox; the
-// join says so before it begins instead of failing without a word.
+// A path longer than the system opens cannot be read; the join says so
+// before it begins instead of failing without a word.
 void TestJoinFaults::tooLongNameIsRefusedWithReason()
 {
-    m_controls.files = {QStringLiteral("/") + QString(200000, QLatin1Char('n')) + QStringLiteral(".mp3")};
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3}),
+                        QStringLiteral("/") + QString(5000, QLatin1Char('n')) + QStringLiteral(".mp3")};
     const QString older = olderResult();
     join();
-    verifyRefusedBeforeTheWalk(older, QStringLiteral("longer than this system lets a program receive"));
+    verifyRefusedBeforeTheWalk(older, QStringLiteral("/nnnnn"));
+    const QString said = m_dialogs.messages.first().text;
+    QVERIFY2(said.contains(QStringLiteral("\" is too long for this system to open.")), qPrintable(said));
+    QVERIFY(said.size() < 500);
 }
 
 void TestJoinFaults::playlistIsRefusedAndRunsNothing_data()
@@ -263,8 +268,8 @@ void TestJoinFaults::playlistIsRefusedAndRunsNothing()
     }
     QVERIFY(!QFile::exists(QDir(savedCurrent).filePath(QStringLiteral("pwned"))));
     verifyRefusedBeforeTheWalk(older, QLatin1Char('"') + playlist
-                                          + QStringLiteral("\" is a playlist: sox would read the files it "
-                                                           "lists. Remove it from the list"));
+                                          + QStringLiteral("\" is a playlist, not an audio file. Remove it from "
+                                                           "the list"));
 }
 
 QTEST_GUILESS_MAIN(TestJoinFaults)

@@ -40,7 +40,8 @@ private slots:
     void entryGoneDuringTheWalkIsNeverRead();
     void missingToolIsNamedAndJoinEnds_data();
     void missingToolIsNamedAndJoinEnds();
-    void cancelStopsToolAndLeavesNothing();
+    void cancelStopsToolsAndLeavesNothing_data();
+    void cancelStopsToolsAndLeavesNothing();
 };
 
 void TestJoinJob::init()
@@ -183,25 +184,36 @@ void TestJoinJob::hostileNamesJoinAndRunNothing()
 void TestJoinJob::failedJoinKeepsOlderResult_data()
 {
     QTest::addColumn<QByteArray>("fakeSox"); // empty: the real sox
-    QTest::addColumn<QString>("reason");      // what the box says after "Join fail."
-    QTest::newRow("input sox cannot read")
-        << QByteArray() << QStringLiteral("can't open input file `%1'");
+    QTest::addColumn<bool>("audioInput");
+    QTest::addColumn<bool>("goodFileFirst"); // a file that decodes comes before the input
+    QTest::addColumn<QString>("reason");      // what the box says after "Join fail."; %1 the input
+    QTest::newRow("input that is no audio")
+        << QByteArray() << false << false << QStringLiteral("Cannot read \"%1\" as audio: ");
+    QTest::newRow("second input is no audio")
+        << QByteArray() << false << true << QStringLiteral("Cannot read \"%1\" as audio: ");
     QTest::newRow("partial output, exit 1")
-        << QByteArray("echo partial > \"$output\"; echo 'sox FAIL: out of luck' >&2; exit 1")
+        << QByteArray("echo partial > \"$output\"; echo 'sox FAIL: out of luck' >&2; exit 1") << true << false
         << QStringLiteral("sox FAIL: out of luck");
-    QTest::newRow("exit 0, nothing written") << QByteArray("exit 0")
+    QTest::newRow("exit 0, nothing written") << QByteArray("exit 0") << true << false
                                              << QStringLiteral("The joined file was not written.");
 }
 
 void TestJoinJob::failedJoinKeepsOlderResult()
 {
     QFETCH(QByteArray, fakeSox);
+    QFETCH(bool, audioInput);
+    QFETCH(bool, goodFileFirst);
     QFETCH(QString, reason);
     if (!fakeSox.isEmpty())
         bundleFakeSox(fakeSox);
-    const QString garbage = QDir(inputFolder()).filePath(QStringLiteral("not audio.mp3"));
-    QVERIFY(writeFile(garbage, "this is no MP3 file"));
-    m_controls.files = {garbage};
+    const QString input = QDir(inputFolder()).filePath(QStringLiteral("input file.mp3"));
+    if (audioInput)
+        QVERIFY(makeTone(input, {.seconds = 0.3}));
+    else
+        QVERIFY(writeFile(input, "this is no MP3 file"));
+    m_controls.files = {input};
+    if (goodFileFirst)
+        m_controls.files.prepend(tone(QStringLiteral("good.mp3"), {.seconds = 0.3}));
     const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
     QVERIFY(writeFile(older, "an older join"));
     join();
@@ -209,7 +221,7 @@ void TestJoinJob::failedJoinKeepsOlderResult()
     QCOMPARE(m_dialogs.messages.size(), 1);
     const QString shown = m_dialogs.messages.first().text;
     QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n")), qPrintable(shown));
-    QVERIFY2(shown.contains(QString(reason).replace(QLatin1String("%1"), garbage)), qPrintable(shown));
+    QVERIFY2(shown.contains(QString(reason).replace(QLatin1String("%1"), input)), qPrintable(shown));
     QCOMPARE(m_dialogs.messages.first().icon, UserDialogs::Icon::Warning);
     QCOMPARE(readFile(older), QByteArray("an older join"));
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
@@ -333,11 +345,36 @@ void TestJoinJob::missingToolIsNamedAndJoinEnds()
     verifyPutBack();
 }
 
-void TestJoinJob::cancelStopsToolAndLeavesNothing()
+// The processes this test has started and not yet reaped.
+QStringList childProcesses()
 {
-    const QString pidFile = path(QStringLiteral("sox.pid"));
-    bundleFakeSox("echo partial > \"$output\"; echo $$ > '" + QFile::encodeName(pidFile)
-                  + "'; exec sleep 30");
+    QStringList children;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        children += QString::fromLatin1(readFile(tasks.filePath(task + QStringLiteral("/children"))))
+                        .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return children;
+}
+
+void TestJoinJob::cancelStopsToolsAndLeavesNothing_data()
+{
+    QTest::addColumn<QString>("stalledTool"); // the other one is the real tool
+    QTest::addColumn<QByteArray>("script");
+    QTest::newRow("while sox encodes")
+        << QStringLiteral("sox")
+        << QByteArray("#!/bin/sh\nfor output; do :; done\ncat > /dev/null\necho partial > \"$output\"\n"
+                      "echo $$ > \"$PID_FILE\"; exec sleep 30\n");
+    QTest::newRow("while ffmpeg decodes")
+        << QStringLiteral("ffmpeg") << QByteArray("#!/bin/sh\necho $$ > \"$PID_FILE\"; exec sleep 30\n");
+}
+
+void TestJoinJob::cancelStopsToolsAndLeavesNothing()
+{
+    QFETCH(QString, stalledTool);
+    QFETCH(QByteArray, script);
+    const QString pidFile = path(QStringLiteral("tool.pid"));
+    qputenv("PID_FILE", QFile::encodeName(pidFile));
+    bundleFakeTool(stalledTool, script);
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
     const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
     QVERIFY(writeFile(older, "an older join"));
@@ -353,11 +390,13 @@ void TestJoinJob::cancelStopsToolAndLeavesNothing()
     QElapsedTimer clock;
     clock.start();
     join();
+    qunsetenv("PID_FILE");
 
     QVERIFY(clock.elapsed() < 10000);
     const pid_t pid = readFile(pidFile).trimmed().toInt();
     QVERIFY(pid > 0);
-    QVERIFY(::kill(pid, 0) != 0); // the tool is gone
+    QVERIFY(::kill(pid, 0) != 0); // the stalled tool is gone
+    QCOMPARE(childProcesses(), QStringList()); // and so is the other
     QVERIFY(m_dialogs.messages.isEmpty());
     QCOMPARE(readFile(older), QByteArray("an older join"));
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});

@@ -7,10 +7,24 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <signal.h>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
+
+namespace {
+
+// True while the process runs (a zombie, waiting to be reaped, does not).
+bool isAlive(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype afterName = text.lastIndexOf(')');
+    return afterName >= 0 && text.mid(afterName + 2, 1) != "Z";
+}
+
+} // namespace
 
 // A program killed in the middle of a join cannot tidy up: its partial
 // output (under a name of its own) and its private folder stay. The next
@@ -42,7 +56,8 @@ void TestJoinKilled::nextJoinWorksBesideLeftovers()
     QVERIFY(ended.wait(5000));
     const pid_t soxPid = readFile(pidFile).trimmed().toInt();
     QVERIFY(soxPid > 0);
-    ::kill(soxPid, SIGKILL); // the stand-in outlives the killed program
+    // The tool ends with the program that started it.
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(soxPid), 5000);
 
     const QStringList outputAfterKill = entriesOf(outputFolder());
     QCOMPARE(outputAfterKill.size(), 2);

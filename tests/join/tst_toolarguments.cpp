@@ -9,7 +9,8 @@ class TestToolArguments : public QObject {
 private slots:
     void fileArguments_data();
     void fileArguments();
-    void joinArgumentsKeepOrderAndFormat();
+    void decoderReadsOneLocalFileIntoThePipe();
+    void encoderReadsThePipeIntoTheOutput();
     void playlistNames_data();
     void playlistNames();
 };
@@ -40,21 +41,36 @@ void TestToolArguments::fileArguments()
     QTEST(ffmpegFileArgument(path), "forFfmpeg");
 }
 
-void TestToolArguments::joinArgumentsKeepOrderAndFormat()
+void TestToolArguments::decoderReadsOneLocalFileIntoThePipe()
 {
-    const QStringList arguments = joinArguments(
-        {QStringLiteral("/m/b*.mp3"), QStringLiteral("-a.mp3")}, QStringLiteral("192"),
-        QStringLiteral("/out/Joined-1.partial.mp3"));
-    QCOMPARE(arguments,
-             (QStringList{QStringLiteral("--combine"), QStringLiteral("sequence"),
-                          QStringLiteral("--no-glob"), QStringLiteral("/m/b*.mp3"),
-                          QStringLiteral("--no-glob"), QStringLiteral("./-a.mp3"),
-                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"),
-                          QStringLiteral("48000"), QStringLiteral("-C"), QStringLiteral("192"),
-                          QStringLiteral("--no-glob"), QStringLiteral("/out/Joined-1.partial.mp3")}));
+    const QStringList arguments = decodeArguments(QStringLiteral("-a*.mp3"));
+    const auto follows = [&](const char* option, const QString& value) {
+        const qsizetype at = arguments.indexOf(QLatin1String(option));
+        return at >= 0 && at + 1 < arguments.size() && arguments.at(at + 1) == value;
+    };
+    QVERIFY(arguments.contains(QStringLiteral("-nostdin")));
+    QVERIFY(follows("-protocol_whitelist", QStringLiteral("file")));
+    QVERIFY(arguments.indexOf(QStringLiteral("-protocol_whitelist")) < arguments.indexOf(QStringLiteral("-i")));
+    QVERIFY(follows("-i", QStringLiteral("file:-a*.mp3")));
+    QCOMPARE(arguments.count(QStringLiteral("-i")), 1);
+    QVERIFY(follows("-map", QStringLiteral("0:a:0")));
+    QVERIFY(follows("-f", QStringLiteral("s32le")));
+    QCOMPARE(arguments.last(), QStringLiteral("pipe:1"));
 }
 
-// The names sox opens as playlists, by its own rule.
+void TestToolArguments::encoderReadsThePipeIntoTheOutput()
+{
+    QCOMPARE(encodeArguments(QStringLiteral("192"), QStringLiteral("-out/Joined-1.partial.mp3")),
+             (QStringList{QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                          QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("32"),
+                          QStringLiteral("-L"), QStringLiteral("-r"), QStringLiteral("48000"),
+                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-"),
+                          QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("48000"),
+                          QStringLiteral("-C"), QStringLiteral("192"),
+                          QStringLiteral("--no-glob"), QStringLiteral("./-out/Joined-1.partial.mp3")}));
+}
+
+// Playlists by name: lists of other files or addresses, never opened.
 void TestToolArguments::playlistNames_data()
 {
     QTest::addColumn<QString>("path");
@@ -66,19 +82,20 @@ void TestToolArguments::playlistNames_data()
     QTest::newRow("name only") << QStringLiteral(".m3u") << true;
     QTest::newRow("before a query") << QStringLiteral("/m/list.m3u?x") << true;
     QTest::newRow("before two queries") << QStringLiteral("/m/list.pls?a?b") << true;
-    QTest::newRow(".m3u8") << QStringLiteral("/m/list.m3u8") << false;
+    QTest::newRow(".m3u8") << QStringLiteral("/m/list.m3u8") << true;
+    QTest::newRow(".M3U8") << QStringLiteral("/m/LIST.M3U8") << true;
     QTest::newRow("m3u without dot") << QStringLiteral("/m/listm3u") << false;
     QTest::newRow(".m3u in a folder name") << QStringLiteral("/m/list.m3u/a.mp3") << false;
     QTest::newRow(".mp3") << QStringLiteral("/m/a.mp3") << false;
     QTest::newRow("query after .mp3") << QStringLiteral("/m/a.mp3?.m3u") << true;
-    QTest::newRow("long s is no s to sox") << QStringLiteral("/m/list.pl\u017f") << false;
+    QTest::newRow("long s is no s") << QStringLiteral("/m/list.pl\u017f") << false;
     QTest::newRow("empty") << QString() << false;
 }
 
 void TestToolArguments::playlistNames()
 {
     QFETCH(QString, path);
-    QTEST(isSoxPlaylistName(path), "playlist");
+    QTEST(isPlaylistName(path), "playlist");
 }
 
 QTEST_GUILESS_MAIN(TestToolArguments)

@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace tessaloop::testing {
 
 namespace {
@@ -19,28 +21,54 @@ QString run(const QString& program, const QStringList& arguments, bool errorOutp
 
 } // namespace
 
+// Made as most encoders make MP3 files: with LAME's header, which declares
+// the encoder delay and padding, so that the file decodes to its length.
+bool makeMp3(const QString& path, const QString& lavfiGraph, int channels, int kbps)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), lavfiGraph,
+                  QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
+                  QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("%1k").arg(kbps),
+                  QStringLiteral("-f"), QStringLiteral("mp3"), QStringLiteral("file:") + path});
+    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
+        && ffmpeg.exitCode() == 0;
+}
+
 bool makeTone(const QString& path, const ToneShape& shape)
 {
-    QProcess sox;
-    sox.start(QStringLiteral("sox"),
-              {QStringLiteral("-n"), QStringLiteral("-r"), QString::number(shape.sampleRate),
-               QStringLiteral("-c"), QString::number(shape.channels), QStringLiteral("-C"),
-               QString::number(shape.kbps), QStringLiteral("--no-glob"), path,
-               QStringLiteral("synth"), QString::number(shape.seconds), QStringLiteral("sine"),
-               QString::number(shape.frequency)});
-    return sox.waitForFinished(60000) && sox.exitStatus() == QProcess::NormalExit
-        && sox.exitCode() == 0;
+    return makeMp3(path,
+                   QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                       .arg(shape.frequency)
+                       .arg(shape.sampleRate)
+                       .arg(shape.seconds),
+                   shape.channels, shape.kbps);
+}
+
+QList<qint16> decodeMono(const QString& path, int sampleRate)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                  QStringLiteral("file:") + path, QStringLiteral("-ac"), QStringLiteral("1"), QStringLiteral("-ar"),
+                  QString::number(sampleRate), QStringLiteral("-f"), QStringLiteral("s16le"), QStringLiteral("-")});
+    ffmpeg.waitForFinished(120000);
+    const QByteArray bytes = ffmpeg.readAllStandardOutput();
+    QList<qint16> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.constData(), std::size_t(samples.size()) * 2);
+    return samples;
 }
 
 AudioInfo readAudioInfo(const QString& path)
 {
     AudioInfo info;
-    info.seconds = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-D"), path})
-                       .trimmed().toDouble();
     info.sampleRate = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-r"), path})
                           .trimmed().toInt();
     info.channels = run(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-c"), path})
                         .trimmed().toInt();
+    if (info.sampleRate > 0)
+        info.seconds = double(decodeMono(path, info.sampleRate).size()) / info.sampleRate;
     const QString report = run(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"),
                                                           QStringLiteral("-i"), path}, true);
     static const QRegularExpression streamRate(QStringLiteral("Audio:.* (\\d+) kb/s"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
 namespace tessaloop::testing {
@@ -12,9 +13,16 @@ struct ToneShape {
     int frequency = 440;
 };
 
-// Synthesises a sine tone into an MP3 file with the real sox; fails the
-// calling test (QVERIFY) when sox cannot make it.
+// Encodes what an ffmpeg lavfi graph makes ("sine=...") into an MP3 file
+// with the real ffmpeg and LAME; false when that fails.
+bool makeMp3(const QString& path, const QString& lavfiGraph, int channels = 2, int kbps = 128);
+
+// Synthesises a sine tone into an MP3 file, as makeMp3().
 bool makeTone(const QString& path, const ToneShape& shape = {});
+
+// The audio of a file as ffmpeg decodes it, mixed to one channel at the
+// given rate, as 16-bit samples.
+QList<qint16> decodeMono(const QString& path, int sampleRate);
 
 struct AudioInfo {
     double seconds = 0;
@@ -23,7 +31,8 @@ struct AudioInfo {
     int kbps = 0; // as ffmpeg reports the stream
 };
 
-// Reads duration, rate and channels with sox and the bitrate with ffmpeg.
+// Reads rate and channels with sox, the bitrate with ffmpeg, and the
+// duration from the samples that ffmpeg decodes.
 AudioInfo readAudioInfo(const QString& path);
 
 // The dominant frequency in Hz of the first channel over a stretch of the

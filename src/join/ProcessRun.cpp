@@ -1,0 +1,146 @@
+#include "join/ProcessRun.h"
+
+#include "join/CommandRunner.h"
+
+#include <QEventLoop>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+namespace tessaloop {
+
+namespace {
+
+void hideConsoleWindow([[maybe_unused]] QProcess& process)
+{
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= CREATE_NO_WINDOW;
+    });
+#endif
+}
+
+#ifdef Q_OS_LINUX
+// Runs in the child between fork and exec. The tool is killed as soon as the
+// program ends, however it ends (closed, killed, its display lost), so no
+// sox or ffmpeg goes on writing as an orphan. A program that ended before
+// this ran has already left the child to another parent: end at once.
+void endWithProgram(pid_t program)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != program)
+        ::_exit(127);
+}
+#endif
+
+} // namespace
+
+QString lastLine(const QString& errorOutput)
+{
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    return {};
+}
+
+QString RunResult::failureReason() const
+{
+    if (!failure.isEmpty())
+        return failure;
+    if (!started)
+        return QStringLiteral("The program could not be started: %1.").arg(errorOutput);
+    if (const QString said = lastLine(errorOutput); !said.isEmpty())
+        return said;
+    if (crashed)
+        return QStringLiteral("The program was stopped before it ended.");
+    return QStringLiteral("The program ended with exit code %1.").arg(exitCode);
+}
+
+ProcessRun::ProcessRun(const QString& program, const QStringList& arguments)
+{
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    prepare(m_process);
+    QObject::connect(&m_process, &QProcess::finished, [this] { reportFinished(); });
+}
+
+ProcessRun::~ProcessRun()
+{
+    if (isRunning())
+        killNow(m_process);
+}
+
+void ProcessRun::prepare(QProcess& process, std::function<void()> alsoInChild)
+{
+    hideConsoleWindow(process);
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([program = ::getpid(), alsoInChild = std::move(alsoInChild)] {
+        endWithProgram(program);
+        if (alsoInChild)
+            alsoInChild();
+    });
+#else
+    if (alsoInChild)
+        process.setChildProcessModifier(std::move(alsoInChild));
+#endif
+}
+
+bool ProcessRun::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)
+{
+    process.start(mode);
+    if (process.state() == QProcess::Starting) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::started, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !(process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart);
+}
+
+void ProcessRun::killNow(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished(1000);
+}
+
+bool ProcessRun::start()
+{
+    return startAndConfirm(m_process);
+}
+
+bool ProcessRun::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void ProcessRun::kill()
+{
+    m_killed = true;
+    killNow(m_process);
+}
+
+RunResult ProcessRun::result()
+{
+    RunResult result;
+    if (m_process.error() == QProcess::FailedToStart) {
+        result.exitCode = CommandRunner::startFailureBase + int(m_process.error());
+        result.errorOutput = m_process.errorString();
+        return result;
+    }
+    result.started = true;
+    result.exitCode = m_process.exitCode();
+    result.crashed = m_process.exitStatus() == QProcess::CrashExit || m_killed;
+    result.output = QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    result.errorOutput = QString::fromLocal8Bit(m_process.readAllStandardError());
+    return result;
+}
+
+} // namespace tessaloop

@@ -1,0 +1,135 @@
+#include "JoinFixture.h"
+
+#include <QDirIterator>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/resource.h>
+
+using namespace std::chrono_literals;
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+constexpr int outputRate = 48000;
+constexpr int mp3Frame = 1152;
+// A run of quiet samples this long (1 ms) is a gap in a signal that is never silent.
+constexpr int gapSamples = outputRate / 1000;
+constexpr int quietLevel = 200;
+
+// The first sample of the longest quiet run in samples[from, to), and its length.
+std::pair<qsizetype, qsizetype> longestQuietRun(const QList<qint16>& samples, qsizetype from, qsizetype to)
+{
+    std::pair<qsizetype, qsizetype> longest{from, 0};
+    qsizetype runStart = from;
+    for (qsizetype i = from; i < to; ++i) {
+        if (qAbs(int(samples[i])) >= quietLevel)
+            runStart = i + 1;
+        else if (i + 1 - runStart > longest.second)
+            longest = {runStart, i + 1 - runStart};
+    }
+    return longest;
+}
+
+// One past the last sample that is not quiet.
+qsizetype audibleEnd(const QList<qint16>& samples)
+{
+    qsizetype end = samples.size();
+    while (end > 0 && qAbs(int(samples[end - 1])) < quietLevel)
+        --end;
+    return end;
+}
+
+qint64 bytesUnder(const QString& folder)
+{
+    qint64 bytes = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        bytes += files.nextFileInfo().size();
+    return bytes;
+}
+
+} // namespace
+
+// The tools' part of a join with the real sox and ffmpeg, measured on the
+// audio itself. The one-second pause per entry is cut out.
+class TestJoinEngine : public QObject, private JoinFixture {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        setUp();
+        m_job->setEntryPause(0ms);
+    }
+    void cleanup() { tearDown(); }
+    void jointsAreSeamless();
+    void listLongerThanOpenFileAllowanceJoinsWhole();
+};
+
+// One signal that is never silent (a tone with a slow tremolo), cut at odd
+// points into five MP3 files as LAME encodes them, with its delay and
+// padding declared in each file's header: joined, the signal must come back
+// whole, with no break at a joint and nothing added but the output
+// encoder's own delay.
+void TestJoinEngine::jointsAreSeamless()
+{
+    constexpr int sourceRate = 44100;
+    const QList<int> cuts{0, 19997, 47113, 80021, 104729, 3 * sourceRate};
+    for (qsizetype part = 0; part + 1 < cuts.size(); ++part) {
+        const QString file = QDir(inputFolder()).filePath(QStringLiteral("part %1.mp3").arg(part + 1));
+        QVERIFY(makeMp3(file, QStringLiteral("sine=frequency=440:sample_rate=%1:duration=3,volume=2,"
+                                             "tremolo=f=0.7:d=0.5,atrim=start_sample=%2:end_sample=%3,"
+                                             "asetpts=PTS-STARTPTS")
+                                  .arg(sourceRate)
+                                  .arg(cuts[part])
+                                  .arg(cuts[part + 1])));
+        m_controls.files << file;
+    }
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+
+    const QList<qint16> joined = decodeMono(joinedPath(), outputRate);
+    const qsizetype trueLength = 3 * outputRate;
+    const qsizetype end = audibleEnd(joined);
+    QVERIFY2(end >= trueLength && end <= trueLength + mp3Frame,
+             qPrintable(QStringLiteral("the signal ends at sample %1, %2 expected").arg(end).arg(trueLength)));
+    const auto [gapStart, gapLength] = longestQuietRun(joined, 2 * mp3Frame, end);
+    QVERIFY2(gapLength < gapSamples,
+             qPrintable(QStringLiteral("%1 quiet samples at sample %2").arg(gapLength).arg(gapStart)));
+}
+
+// Every input is opened on its own, one after the other: a list longer than
+// the open-file allowance joins whole, and a mixed list writes no temporary
+// copies on the way.
+void TestJoinEngine::listLongerThanOpenFileAllowanceJoinsWhole()
+{
+    constexpr int entries = 80;
+    const QString cd = tone(QStringLiteral("cd.mp3"), {.seconds = 0.1, .sampleRate = 44100});
+    const QString mono = tone(QStringLiteral("mono.mp3"), {.seconds = 0.1, .sampleRate = 22050, .channels = 1});
+    for (int entry = 0; entry < entries; ++entry)
+        m_controls.files << (entry % 2 ? mono : cd);
+
+    rlimit saved{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 64;
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    qint64 mostTemporaryBytes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout,
+                     [&] { mostTemporaryBytes = std::max(mostTemporaryBytes, bytesUnder(tempPath())); });
+    watch.start(20);
+    join();
+    watch.stop();
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    const double seconds = double(decodeMono(joinedPath(), outputRate).size()) / outputRate;
+    QVERIFY2(seconds >= entries * 0.1 && seconds <= entries * 0.1 + 0.06, qPrintable(QString::number(seconds)));
+    QVERIFY2(mostTemporaryBytes < 64 * 1024, qPrintable(QString::number(mostTemporaryBytes)));
+    verifyPutBack();
+}
+
+QTEST_GUILESS_MAIN(TestJoinEngine)
+#include "tst_joinengine.moc"
