@@ -1,6 +1,6 @@
 # Installs the program into a folder of its own together with the files it
 # reads from beside itself, puts a "tessaloop" command on the PATH and a menu
-# entry with its icon, and describes the Debian package that CPack builds.
+# entry with its icons, and describes the Debian package that CPack builds.
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
@@ -26,6 +26,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+foreach(size 48 64 128)
+  install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME tessaloop.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaloop)
