@@ -1,6 +1,7 @@
 # Installs the program into a folder of its own together with the files it
 # reads from beside itself, puts a "tessaloop" command on the PATH and a menu
-# entry with its icons, and describes the Debian package that CPack builds.
+# entry with its icons and AppStream metadata, and describes the Debian
+# package that CPack builds.
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
@@ -24,6 +25,8 @@ install(FILES ${CMAKE_BINARY_DIR}/tessaloop-command DESTINATION ${CMAKE_INSTALL_
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.tessaloop.Tessaloop.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
 foreach(size 48 64 128)
