@@ -1,7 +1,7 @@
 # Installs the program into a folder of its own together with the files it
 # reads from beside itself, puts a "tessaloop" command on the PATH and a menu
-# entry with its icons and AppStream metadata, and describes the Debian
-# package that CPack builds.
+# entry with its icons, its AppStream metadata and manual page, and describes
+# the Debian package that CPack builds.
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
@@ -36,6 +36,25 @@ foreach(size 48 64 128)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual page, compressed without a time stamp so that the same source
+# gives the same file.
+find_program(TESSALOOP_GZIP gzip REQUIRED)
+set(TESSALOOP_GZIPPED)
+foreach(source tessaloop.1)
+  set(compressed ${CMAKE_BINARY_DIR}/packaging/${source}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${source}
+            ${CMAKE_BINARY_DIR}/packaging/${source}
+    COMMAND ${TESSALOOP_GZIP} -n -9 -f ${CMAKE_BINARY_DIR}/packaging/${source}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  list(APPEND TESSALOOP_GZIPPED ${compressed})
+endforeach()
+add_custom_target(tessaloop_packaging_docs ALL DEPENDS ${TESSALOOP_GZIPPED})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tessaloop.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaloop)
