@@ -10,6 +10,9 @@ target_link_libraries(tessaloop_pointergen PRIVATE Qt6::Gui)
 
 set(TESSALOOP_POINTER_FILES
   ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
+  ${TESSALOOP_PROGRAM_DIR}/tessaloop-48.png
+  ${TESSALOOP_PROGRAM_DIR}/tessaloop-64.png
+  ${TESSALOOP_PROGRAM_DIR}/tessaloop-128.png
   ${TESSALOOP_PROGRAM_DIR}/tessaloop.ico
   ${TESSALOOP_PROGRAM_DIR}/HAND-M.CUR
   ${TESSALOOP_PROGRAM_DIR}/drag.ico)

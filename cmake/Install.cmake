@@ -1,6 +1,7 @@
 # Installs the program into a folder of its own together with the files it
 # reads from beside itself, puts a "tessaloop" command on the PATH and a menu
-# entry with its icon, and describes the Debian package that CPack builds.
+# entry with its icons, its AppStream metadata, manual page, copyright and
+# changelog, and describes the Debian package that CPack builds.
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
@@ -24,8 +25,38 @@ install(FILES ${CMAKE_BINARY_DIR}/tessaloop-command DESTINATION ${CMAKE_INSTALL_
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.desktop
   DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.tessaloop.Tessaloop.metainfo.xml
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop.png
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/256x256/apps)
+foreach(size 48 64 128)
+  install(FILES ${TESSALOOP_PROGRAM_DIR}/tessaloop-${size}.png
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
+    RENAME tessaloop.png)
+endforeach()
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# The manual page and the package's changelog, compressed without a time
+# stamp so that the same source gives the same files.
+find_program(TESSALOOP_GZIP gzip REQUIRED)
+set(TESSALOOP_GZIPPED)
+foreach(source tessaloop.1 changelog)
+  set(compressed ${CMAKE_BINARY_DIR}/packaging/${source}.gz)
+  add_custom_command(OUTPUT ${compressed}
+    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/packaging/${source}
+            ${CMAKE_BINARY_DIR}/packaging/${source}
+    COMMAND ${TESSALOOP_GZIP} -n -9 -f ${CMAKE_BINARY_DIR}/packaging/${source}
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/${source}
+    COMMENT "Compressing ${source}"
+    VERBATIM)
+  list(APPEND TESSALOOP_GZIPPED ${compressed})
+endforeach()
+add_custom_target(tessaloop_packaging_docs ALL DEPENDS ${TESSALOOP_GZIPPED})
+install(FILES ${CMAKE_BINARY_DIR}/packaging/tessaloop.1.gz
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/tessaloop)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tessaloop)

@@ -1,5 +1,7 @@
 // Draws the program's icon and pointers into the folder named by the first
-// argument: tessaloop.png, tessaloop.ico, HAND-M.CUR and drag.ico.
+// argument: tessaloop.png (256 x 256), tessaloop-48.png, tessaloop-64.png and
+// tessaloop-128.png for the desktop's icon theme, tessaloop.ico, HAND-M.CUR
+// and drag.ico.
 #include "Drawings.h"
 #include "IconFile.h"
 
@@ -31,8 +33,13 @@ int main(int argc, char* argv[])
     for (int size : {16, 24, 32, 48, 64})
         iconSizes.append(applicationIcon(size));
 
-    const bool written =
-        applicationIcon(256).save(out.filePath(QStringLiteral("tessaloop.png")))
+    bool themeSizesWritten = true;
+    for (int size : {48, 64, 128})
+        themeSizesWritten = themeSizesWritten
+            && applicationIcon(size).save(out.filePath(QStringLiteral("tessaloop-%1.png").arg(size)));
+
+    const bool written = themeSizesWritten
+        && applicationIcon(256).save(out.filePath(QStringLiteral("tessaloop.png")))
         && writeBytes(out.filePath(QStringLiteral("tessaloop.ico")), iconFileBytes(iconSizes))
         && writeBytes(out.filePath(QStringLiteral("HAND-M.CUR")),
                       cursorFileBytes(handPointer(), handPointerHotSpot()))
