@@ -1,5 +1,5 @@
 #include "app/CommandLine.h"
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/QtDialogs.h"
 #include "app/QtSettingsStore.h"
 #include "app/StartupHelpers.h"
@@ -22,11 +22,11 @@ int main(int argc, char* argv[])
 
     tessaloop::QtDialogs dialogs;
     tessaloop::QtSettingsStore settings;
-    tessaloop::Form1Hooks hooks;
+    tessaloop::StartupHooks hooks;
     hooks.recordSampleList = [&] { tessaloop::RecordSampleList(programFolder, settings); };
-    tessaloop::Form1 window(dialogs, settings, programFolder, hooks);
+    tessaloop::MainWindow window(dialogs, settings, programFolder, hooks);
     dialogs.setParentWindow(&window);
-    window.Form_Load();
+    window.runStartup();
     window.showCentred();
     return app.exec();
 }

@@ -17,7 +17,7 @@ class FileList;
 class ListEditor;
 class UserDialogs;
 
-// Routes what happens on ListView1 to the list's logic: the Delete key and
+// Routes what happens on fileListView to the list's logic: the Delete key and
 // the double-click remove the selected entry, the mouse drives the drag
 // reorder with the drag cursor, and files or folders dropped from the
 // desktop's file browser are appended. The list is never a drag source.

@@ -6,7 +6,7 @@ namespace tessaloop {
 
 class PlainTextProgressBar;
 
-// ProgressBar1 as the join sees it. The bar takes whole numbers from 0 to
+// progressBar as the join sees it. The bar takes whole numbers from 0 to
 // 100; the fraction asked for is kept so that a join reading the value back
 // gets what it set.
 class ProgressBarDisplay : public ProgressDisplay {

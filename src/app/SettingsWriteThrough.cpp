@@ -1,6 +1,6 @@
 #include "app/SettingsWriteThrough.h"
 
-#include "app/Form1Controls.h"
+#include "app/MainWindowControls.h"
 #include "common/SettingsStore.h"
 #include "common/Steps.h"
 
@@ -11,21 +11,21 @@
 
 namespace tessaloop {
 
-SettingsWriteThrough::SettingsWriteThrough(const Form1Controls& controls, SettingsStore& settings,
+SettingsWriteThrough::SettingsWriteThrough(const MainWindowControls& controls, SettingsStore& settings,
                                            QObject* parent)
     : QObject(parent), m_controls(controls), m_settings(settings)
 {
     // A change of the choice, by code or user, and a user's pick of the
     // item already chosen both store it.
-    connect(controls.Combo1, &QComboBox::currentTextChanged, this, &SettingsWriteThrough::storeBitrate);
-    connect(controls.Combo1, &QComboBox::activated, this, &SettingsWriteThrough::storeBitrate);
+    connect(controls.bitrateCombo, &QComboBox::currentTextChanged, this, &SettingsWriteThrough::storeBitrate);
+    connect(controls.bitrateCombo, &QComboBox::activated, this, &SettingsWriteThrough::storeBitrate);
     // Selecting an option in code counts as a click; a user's click on the
     // option already selected counts too.
-    for (QRadioButton* option : {controls.Option1, controls.Option2}) {
+    for (QRadioButton* option : {controls.saveToFolderOption, controls.saveBesideFirstOption}) {
         connect(option, &QRadioButton::toggled, this, &SettingsWriteThrough::saveOptionClicked);
         connect(option, &QRadioButton::clicked, this, &SettingsWriteThrough::saveOptionClicked);
     }
-    connect(controls.Text1, &QLineEdit::textChanged, this, &SettingsWriteThrough::storeOutputFolder);
+    connect(controls.outputFolderEdit, &QLineEdit::textChanged, this, &SettingsWriteThrough::storeOutputFolder);
 }
 
 template <typename F>
@@ -48,7 +48,7 @@ void SettingsWriteThrough::rethrowFailedWrite()
 
 void SettingsWriteThrough::storeBitrate()
 {
-    keepFailure([this] { m_settings.write(QStringLiteral("kbps"), m_controls.Combo1->currentText()); });
+    keepFailure([this] { m_settings.write(QStringLiteral("kbps"), m_controls.bitrateCombo->currentText()); });
 }
 
 void SettingsWriteThrough::saveOptionClicked(bool selected)
@@ -56,10 +56,12 @@ void SettingsWriteThrough::saveOptionClicked(bool selected)
     if (!selected)
         return; // clearing an option is no click
     keepFailure([this] {
-        m_settings.write(QStringLiteral("Option1"), SettingsStore::truthText(m_controls.Option1->isChecked()));
-        m_settings.write(QStringLiteral("Option2"), SettingsStore::truthText(m_controls.Option2->isChecked()));
+        m_settings.write(QStringLiteral("Option1"),
+                         SettingsStore::truthText(m_controls.saveToFolderOption->isChecked()));
+        m_settings.write(QStringLiteral("Option2"),
+                         SettingsStore::truthText(m_controls.saveBesideFirstOption->isChecked()));
     });
-    m_controls.Frame1->setEnabled(m_controls.Option1->isChecked());
+    m_controls.outputFolderFrame->setEnabled(m_controls.saveToFolderOption->isChecked());
 }
 
 void SettingsWriteThrough::storeOutputFolder(const QString& text)

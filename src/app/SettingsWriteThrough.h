@@ -7,12 +7,12 @@
 
 namespace tessaloop {
 
-struct Form1Controls;
+struct MainWindowControls;
 class SettingsStore;
 
 // The bitrate choice, the save options and the output folder are stored the
 // moment they change, whether the user or the program changed them. A save
-// option also enables the output-folder row when Option1 is selected.
+// option also enables the output-folder row when saveToFolderOption is selected.
 //
 // These handlers have no error report of their own: a failed write is kept
 // so that a start-up step that set the control can report it as its own
@@ -20,7 +20,7 @@ class SettingsStore;
 class SettingsWriteThrough : public QObject {
     Q_OBJECT
 public:
-    SettingsWriteThrough(const Form1Controls& controls, SettingsStore& settings, QObject* parent);
+    SettingsWriteThrough(const MainWindowControls& controls, SettingsStore& settings, QObject* parent);
 
     // Makes a change in code; a write that its handlers failed then fails
     // the caller (StepFailure).
@@ -40,7 +40,7 @@ private:
     template <typename F>
     void keepFailure(F&& write);
 
-    const Form1Controls& m_controls;
+    const MainWindowControls& m_controls;
     SettingsStore& m_settings;
     std::optional<QString> m_failedWrite;
 };

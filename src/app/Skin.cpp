@@ -1,6 +1,6 @@
 #include "app/Skin.h"
 
-#include "app/Form1Controls.h"
+#include "app/MainWindowControls.h"
 #include "common/Paths.h"
 #include "common/Steps.h"
 
@@ -36,15 +36,15 @@ QString skinFilePath(const QString& programFolder)
     return programFolder + QStringLiteral("/x/o.cjs");
 }
 
-void ApplySkin(QWidget& window, const Form1Controls& controls, const QString& programFolder)
+void applySkin(QWidget& window, const MainWindowControls& controls, const QString& programFolder)
 {
     const QString path = skinFilePath(programFolder);
     if (!PathExists(path))
         return;
     const QColor buttonFace = window.palette().color(QPalette::Button);
     paintButtonFace(window, buttonFace);
-    paintButtonFace(*controls.Option1, buttonFace);
-    paintButtonFace(*controls.Option2, buttonFace);
+    paintButtonFace(*controls.saveToFolderOption, buttonFace);
+    paintButtonFace(*controls.saveBesideFirstOption, buttonFace);
     for (QGroupBox* frame : controls.frames())
         paintButtonFace(*frame, buttonFace);
     window.setStyleSheet(readStyleSheet(path));

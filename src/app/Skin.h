@@ -6,7 +6,7 @@ class QWidget;
 
 namespace tessaloop {
 
-struct Form1Controls;
+struct MainWindowControls;
 
 // The skin file beside the program.
 QString skinFilePath(const QString& programFolder);
@@ -15,6 +15,6 @@ QString skinFilePath(const QString& programFolder);
 // window, option buttons and frames take the button-face colour and the file
 // is applied to the window as a Qt style sheet; a file that cannot be read
 // fails after the colours are set.
-void ApplySkin(QWidget& window, const Form1Controls& controls, const QString& programFolder);
+void applySkin(QWidget& window, const MainWindowControls& controls, const QString& programFolder);
 
 } // namespace tessaloop

@@ -9,7 +9,7 @@
 
 namespace tessaloop {
 
-QString ShortTitle(const QString& name)
+QString shortTitle(const QString& name)
 {
     constexpr int longest = 40;
     QString title = name;
@@ -22,7 +22,7 @@ QString ShortTitle(const QString& name)
     return title;
 }
 
-QString DesktopFolderPath()
+QString desktopFolderPath()
 {
     const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     if (desktop.isEmpty())
@@ -35,7 +35,7 @@ int drawOneToHundred()
     return int(QRandomGenerator::global()->bounded(1, 101));
 }
 
-void HomePageChance(UserDialogs& dialogs, const std::function<int()>& draw)
+void offerHomePageByChance(UserDialogs& dialogs, const std::function<int()>& draw)
 {
     if (draw() == 7)
         dialogs.openWebPage(homePage());

@@ -21,16 +21,16 @@ inline QUrl homePage()
 }
 
 // The product name cut before its last blank until it has at most 40 characters.
-QString ShortTitle(const QString& name = productName());
+QString shortTitle(const QString& name = productName());
 
 // The user's desktop folder with a trailing separator; fails when the
 // platform names none.
-QString DesktopFolderPath();
+QString desktopFolderPath();
 
 // A whole number from 1 to 100, drawn afresh.
 int drawOneToHundred();
 
 // Opens our home page when the draw gives 7 (one start in a hundred).
-void HomePageChance(UserDialogs& dialogs, const std::function<int()>& draw = drawOneToHundred);
+void offerHomePageByChance(UserDialogs& dialogs, const std::function<int()>& draw = drawOneToHundred);
 
 } // namespace tessaloop

@@ -6,7 +6,7 @@ class QTreeView;
 
 namespace tessaloop {
 
-// The list editing's view of ListView1: its selection, scrolling and focus.
+// The list editing's view of fileListView: its selection, scrolling and focus.
 class TreeFileListView : public FileListView {
 public:
     explicit TreeFileListView(QTreeView& view) : m_view(view) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
@@ -23,13 +23,13 @@ struct WindowFixture {
     QTemporaryDir programFolder;
     ScriptedDialogs dialogs;
     MemorySettings settings;
-    Form1Hooks hooks{[] {}, [] { return 50; }};
-    std::unique_ptr<Form1> form;
+    StartupHooks hooks{[] {}, [] { return 50; }};
+    std::unique_ptr<MainWindow> form;
 
-    Form1& start()
+    MainWindow& start()
     {
-        form = std::make_unique<Form1>(dialogs, settings, programFolder.path(), hooks);
-        form->Form_Load();
+        form = std::make_unique<MainWindow>(dialogs, settings, programFolder.path(), hooks);
+        form->runStartup();
         return *form;
     }
 

@@ -46,7 +46,7 @@ void TestPointerRules::handOverButtonsArrowElsewhere()
     WindowFixture fixture;
     if (handFile)
         fixture.putGeneratedHandPointer();
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
 
     const Qt::CursorShape overButton = handFile ? Qt::BitmapCursor : Qt::ArrowCursor;
     for (const char* name : buttonNames) {
@@ -71,7 +71,7 @@ void TestPointerRules::busyKeepsTheHourglass()
 {
     WindowFixture fixture;
     fixture.putGeneratedHandPointer();
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
 
     form.setBusy(true);
     QVERIFY(form.isBusy());
@@ -97,7 +97,7 @@ void TestPointerRules::realPointerMoveOverAButton()
 {
     WindowFixture fixture;
     fixture.putGeneratedHandPointer();
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 

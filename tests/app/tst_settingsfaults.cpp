@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 #include "app/QtSettingsStore.h"
 
 #include "AudioFixtures.h"
@@ -31,7 +31,7 @@ private:
         QString iniPath = folder.filePath(QStringLiteral("Tessaloop.conf"));
         ScriptedDialogs dialogs;
         std::unique_ptr<QtSettingsStore> store;
-        std::unique_ptr<Form1> form;
+        std::unique_ptr<MainWindow> form;
     };
     static void startOver(Started& started, const QByteArray& fileBytes, bool unreadable);
     void joinThroughTheWindow(Started& started);
@@ -57,14 +57,14 @@ void TestSettingsFaults::startOver(Started& started, const QByteArray& fileBytes
     if (unreadable)
         QVERIFY(file.setPermissions({}));
     started.store = std::make_unique<QtSettingsStore>(started.iniPath);
-    Form1Hooks hooks{[] {}, [] { return 50; }};
-    started.form = std::make_unique<Form1>(started.dialogs, *started.store, started.folder.path(), hooks);
-    started.form->Form_Load();
+    StartupHooks hooks{[] {}, [] { return 50; }};
+    started.form = std::make_unique<MainWindow>(started.dialogs, *started.store, started.folder.path(), hooks);
+    started.form->runStartup();
 }
 
 void TestSettingsFaults::joinThroughTheWindow(Started& started)
 {
-    Form1& form = *started.form;
+    MainWindow& form = *started.form;
     started.dialogs.messages.clear();
     form.joinJob().setEntryPause(std::chrono::milliseconds(20));
     form.fileList().appendAll(m_inputs);
@@ -113,15 +113,15 @@ void TestSettingsFaults::windowStartsAndJoins()
     QFETCH(QString, text1);
     Started started;
     startOver(started, fileBytes, false);
-    Form1& form = *started.form;
+    MainWindow& form = *started.form;
 
     QCOMPARE(reportedLines(started.dialogs), reported);
-    QCOMPARE(form.bitrateChoiceText(), bitrate);
-    QCOMPARE(form.outputFolderText(), text1);
-    QVERIFY(form.saveToFolderSelected());
+    QCOMPARE(form.joinControls().bitrateChoiceText(), bitrate);
+    QCOMPARE(form.joinControls().outputFolderText(), text1);
+    QVERIFY(form.joinControls().saveToFolderSelected());
 
     joinThroughTheWindow(started);
-    // The change of Text1 reached the file, which start-up may have rewritten.
+    // The change of outputFolderEdit reached the file, which start-up may have rewritten.
     QCOMPARE(QtSettingsStore(started.iniPath).read(QStringLiteral("Text1")), m_tones.path() + QDir::separator());
 }
 
@@ -137,7 +137,7 @@ void TestSettingsFaults::unreadableFileIsLeftAsItWas()
         QSKIP("this user can read any file (run it as an ordinary user)");
 
     QCOMPARE(reportedLines(started.dialogs), (QList<int>{136, 176}));
-    QCOMPARE(started.form->bitrateChoiceText(), QStringLiteral("128 kbps"));
+    QCOMPARE(started.form->joinControls().bitrateChoiceText(), QStringLiteral("128 kbps"));
     joinThroughTheWindow(started);
 
     QVERIFY(QFile(started.iniPath).setPermissions(QFile::ReadOwner | QFile::WriteOwner));

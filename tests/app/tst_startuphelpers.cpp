@@ -28,7 +28,7 @@ void TestStartupHelpers::shortTitle()
 {
     QFETCH(QString, name);
     QFETCH(QString, title);
-    QCOMPARE(ShortTitle(name), title);
+    QCOMPARE(tessaloop::shortTitle(name), title);
 }
 
 void TestStartupHelpers::drawStaysWithinOneToHundred()

@@ -8,36 +8,36 @@ class QRadioButton;
 
 namespace tessaloop {
 
-class Form1;
-struct Form1Controls;
-struct Form1Hooks;
+class MainWindow;
+struct MainWindowControls;
+struct StartupHooks;
 class SettingsStore;
 class UserDialogs;
 
-// The bitrate choices of Combo1, in their order.
+// The bitrate choices of bitrateCombo, in their order.
 const QStringList& bitrateItems();
 
 // The window's start-up: numbered steps under the error report; a failed
 // step is reported and the next one runs, so the window always shows.
-class FormLoad {
+class StartupSequence {
 public:
-    FormLoad(Form1& form, const Form1Controls& controls, UserDialogs& dialogs,
-             SettingsStore& settings, const Form1Hooks& hooks);
+    StartupSequence(MainWindow& window, const MainWindowControls& controls, UserDialogs& dialogs,
+                    SettingsStore& settings, const StartupHooks& hooks);
     void run();
 
 private:
-    std::vector<Step> steps();
-    void addBitrateItemSteps(std::vector<Step>& steps);
+    void run(Trap& trap);
+    void addBitrateItem(const QString& item);
     void recordSampleListIfEmpty();
     void setWindowTitleAndIcon();
     void selectStoredBitrate();
     void setOptionFromStore(QRadioButton& option, const QString& key, const QString& defaultValue);
 
-    Form1& m_form;
-    const Form1Controls& m_controls;
+    MainWindow& m_window;
+    const MainWindowControls& m_controls;
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
-    const Form1Hooks& m_hooks;
+    const StartupHooks& m_hooks;
 };
 
 } // namespace tessaloop

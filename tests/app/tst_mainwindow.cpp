@@ -1,5 +1,5 @@
-#include "app/Form1.h"
-#include "app/FormLoad.h"
+#include "app/MainWindow.h"
+#include "app/StartupSequence.h"
 #include "app/PictureButton.h"
 
 #include "AudioFixtures.h"
@@ -22,7 +22,7 @@
 using namespace tessaloop;
 using namespace tessaloop::testing;
 
-class TestForm1 : public QObject {
+class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
     void controlsStandWhereTheLayoutSays_data();
@@ -50,7 +50,7 @@ private slots:
     void hostileNamesShowUnchangedThroughAddsAndJoin();
 };
 
-void TestForm1::controlsStandWhereTheLayoutSays_data()
+void TestMainWindow::controlsStandWhereTheLayoutSays_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("className");
@@ -84,7 +84,7 @@ void TestForm1::controlsStandWhereTheLayoutSays_data()
     row("ProgressBar1", "tessaloop::PlainTextProgressBar", "Form1", {120, 7040, 7800, 405}, "Progress Bar", 9);
 }
 
-void TestForm1::controlsStandWhereTheLayoutSays()
+void TestMainWindow::controlsStandWhereTheLayoutSays()
 {
     QFETCH(QString, name);
     QFETCH(QString, className);
@@ -122,7 +122,7 @@ void TestForm1::controlsStandWhereTheLayoutSays()
     QCOMPARE(font.family(), QStringLiteral("Liberation Sans"));
 }
 
-void TestForm1::captionsFitTheirControls()
+void TestMainWindow::captionsFitTheirControls()
 {
     WindowFixture fixture;
     fixture.start();
@@ -138,10 +138,10 @@ void TestForm1::captionsFitTheirControls()
     QVERIFY(combo->fontMetrics().horizontalAdvance(combo->itemText(0)) < combo->width() - 30);
 }
 
-void TestForm1::windowIsFixedWithMinimiseOnly()
+void TestMainWindow::windowIsFixedWithMinimiseOnly()
 {
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     QCOMPARE(form.minimumSize(), QSize(536, 504));
     QCOMPARE(form.maximumSize(), QSize(536, 504));
     QVERIFY(form.windowFlags() & Qt::WindowMinimizeButtonHint);
@@ -190,7 +190,7 @@ bool isLight(const QColor& color)
 
 } // namespace
 
-void TestForm1::staysWhiteWithDarkTextUnderAnyTheme_data()
+void TestMainWindow::staysWhiteWithDarkTextUnderAnyTheme_data()
 {
     QTest::addColumn<bool>("darkBeforeStart");
     QTest::addColumn<bool>("darkAfterStart");
@@ -202,7 +202,7 @@ void TestForm1::staysWhiteWithDarkTextUnderAnyTheme_data()
 // The desktop's theme gives the application its palette; the window keeps
 // its own white look: no light text on the white frames, no dark bands
 // behind the options, no dark list.
-void TestForm1::staysWhiteWithDarkTextUnderAnyTheme()
+void TestMainWindow::staysWhiteWithDarkTextUnderAnyTheme()
 {
     QFETCH(bool, darkBeforeStart);
     QFETCH(bool, darkAfterStart);
@@ -211,7 +211,7 @@ void TestForm1::staysWhiteWithDarkTextUnderAnyTheme()
     if (darkBeforeStart)
         setDarkDesktopPalette();
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     if (darkAfterStart)
         setDarkDesktopPalette();
 
@@ -233,10 +233,10 @@ void TestForm1::staysWhiteWithDarkTextUnderAnyTheme()
     QVERIFY(isLight(folder->palette().color(QPalette::Base)) && isDark(folder->palette().color(QPalette::Text)));
 }
 
-void TestForm1::listViewShowsTheFileList()
+void TestMainWindow::listViewShowsTheFileList()
 {
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     QTreeView& view = form.listView();
     QCOMPARE(view.model(), &form.fileList());
     QCOMPARE(view.selectionMode(), QAbstractItemView::SingleSelection);
@@ -250,7 +250,7 @@ void TestForm1::listViewShowsTheFileList()
     QCOMPARE(view.model()->index(0, 0).data().toString(), QStringLiteral("/music/a.mp3"));
 }
 
-void TestForm1::saveOptionClicksAreStored()
+void TestMainWindow::saveOptionClicksAreStored()
 {
     WindowFixture fixture;
     fixture.start();
@@ -283,7 +283,7 @@ void TestForm1::saveOptionClicksAreStored()
     QVERIFY(!next.control<QGroupBox>("Frame1")->isEnabled());
 }
 
-void TestForm1::bitrateChoiceIsStored()
+void TestMainWindow::bitrateChoiceIsStored()
 {
     WindowFixture fixture;
     fixture.start();
@@ -296,7 +296,7 @@ void TestForm1::bitrateChoiceIsStored()
              QStringLiteral("Same bit rate as input file"));
 }
 
-void TestForm1::outputFolderIsStoredPerKeystrokeAndRestoredEmpty()
+void TestMainWindow::outputFolderIsStoredPerKeystrokeAndRestoredEmpty()
 {
     WindowFixture fixture;
     fixture.start();
@@ -315,11 +315,11 @@ void TestForm1::outputFolderIsStoredPerKeystrokeAndRestoredEmpty()
     QCOMPARE(next.control<QLineEdit>("Text1")->text(), QString());
 }
 
-void TestForm1::joinControlsReadTheWindow()
+void TestMainWindow::joinControlsReadTheWindow()
 {
     WindowFixture fixture;
-    Form1& form = fixture.start();
-    JoinControls& controls = form;
+    MainWindow& form = fixture.start();
+    JoinControls& controls = form.joinControls();
     form.fileList().append(QStringLiteral("/a/1.mp3"));
     form.fileList().append(QStringLiteral("/a/2.mp3"));
     QCOMPARE(controls.fileCount(), 2);
@@ -342,7 +342,7 @@ void TestForm1::joinControlsReadTheWindow()
     QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
 }
 
-void TestForm1::startJoiningRunsTheJoin()
+void TestMainWindow::startJoiningRunsTheJoin()
 {
     QTemporaryDir work;
     const QString first = work.filePath(QStringLiteral("one.mp3"));
@@ -353,7 +353,7 @@ void TestForm1::startJoiningRunsTheJoin()
     QVERIFY(QDir().mkpath(outFolder));
 
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     form.joinJob().setEntryPause(std::chrono::milliseconds(20));
     form.fileList().append(first);
     form.fileList().append(second);
@@ -373,10 +373,10 @@ void TestForm1::startJoiningRunsTheJoin()
     QVERIFY(joined.seconds > 0.7);
 }
 
-void TestForm1::startJoiningWithAnEmptyList()
+void TestMainWindow::startJoiningWithAnEmptyList()
 {
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     fixture.control<QPushButton>("PushButton2")->click();
     QCOMPARE(fixture.dialogs.messageTexts(), QStringList{QStringLiteral("No files added.")});
     QVERIFY(!form.isBusy());
@@ -384,7 +384,7 @@ void TestForm1::startJoiningWithAnEmptyList()
 
 // A user without a desktop folder: start-up still offers it, and the join
 // refuses it with its message, creating nothing.
-void TestForm1::startJoiningWithAMissingDesktopFolder()
+void TestMainWindow::startJoiningWithAMissingDesktopFolder()
 {
     QTemporaryDir home;
     const QByteArray oldHome = qgetenv("HOME");
@@ -396,8 +396,8 @@ void TestForm1::startJoiningWithAMissingDesktopFolder()
         qputenv("XDG_CONFIG_HOME", oldConfig);
     });
     WindowFixture fixture;
-    Form1& form = fixture.start();
-    QCOMPARE(form.outputFolderText(), home.filePath(QStringLiteral("Desktop")) + QDir::separator());
+    MainWindow& form = fixture.start();
+    QCOMPARE(form.joinControls().outputFolderText(), home.filePath(QStringLiteral("Desktop")) + QDir::separator());
     form.fileList().append(home.filePath(QStringLiteral("a.mp3")));
 
     fixture.control<QPushButton>("PushButton2")->click();
@@ -412,7 +412,7 @@ namespace {
 
 const QStringList abcd{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
 
-int selectedRow(Form1& form)
+int selectedRow(MainWindow& form)
 {
     const QModelIndexList rows = form.listView().selectionModel()->selectedRows();
     return rows.isEmpty() ? 0 : rows.first().row() + 1;
@@ -420,7 +420,7 @@ int selectedRow(Form1& form)
 
 } // namespace
 
-void TestForm1::movesKeepTheMovedEntrySelected_data()
+void TestMainWindow::movesKeepTheMovedEntrySelected_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("selected");
@@ -433,7 +433,7 @@ void TestForm1::movesKeepTheMovedEntrySelected_data()
     QTest::newRow("down from the last") << "PushButton5" << 4 << abcd << 4;
 }
 
-void TestForm1::movesKeepTheMovedEntrySelected()
+void TestMainWindow::movesKeepTheMovedEntrySelected()
 {
     QFETCH(QString, button);
     QFETCH(int, selected);
@@ -452,14 +452,14 @@ void TestForm1::movesKeepTheMovedEntrySelected()
     QTRY_VERIFY(fixture.form->listView().hasFocus());
 }
 
-void TestForm1::listEditsAreRefusedWhileBusy_data()
+void TestMainWindow::listEditsAreRefusedWhileBusy_data()
 {
     QTest::addColumn<QString>("edit");
     for (const char* edit : {"PushButton3", "PushButton5", "PushButton10", "Delete", "double-click"})
         QTest::newRow(edit) << QString::fromLatin1(edit);
 }
 
-void TestForm1::listEditsAreRefusedWhileBusy()
+void TestMainWindow::listEditsAreRefusedWhileBusy()
 {
     QFETCH(QString, edit);
     WindowFixture fixture;
@@ -480,7 +480,7 @@ void TestForm1::listEditsAreRefusedWhileBusy()
 // A folder scan that begins and ends during a join leaves the window busy
 // for the join: "Clear List" pressed after the scan is still refused, and
 // the join takes every file it counted.
-void TestForm1::scanDuringJoinLeavesTheWindowBusy()
+void TestMainWindow::scanDuringJoinLeavesTheWindowBusy()
 {
     QTemporaryDir work;
     QStringList tones;
@@ -492,7 +492,7 @@ void TestForm1::scanDuringJoinLeavesTheWindowBusy()
     QVERIFY(QDir().mkpath(scanned));
     QVERIFY(makeTone(QDir(scanned).filePath(QStringLiteral("d.mp3")), {0.3, 48000, 2, 128, 440}));
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     form.joinJob().setEntryPause(std::chrono::milliseconds(300));
     form.fileList().appendAll(tones);
     fixture.control<QLineEdit>("Text1")->setText(work.path());
@@ -515,7 +515,7 @@ void TestForm1::scanDuringJoinLeavesTheWindowBusy()
     QVERIFY(qAbs(readAudioInfo(work.filePath(QStringLiteral("Joined.mp3"))).seconds - 0.9) < 0.1);
 }
 
-void TestForm1::addButtonsAppendWhatWasChosen()
+void TestMainWindow::addButtonsAppendWhatWasChosen()
 {
     QTemporaryDir tree;
     for (const char* name : {"one.mp3", "sub/two.mp3", "skip.wav"}) {
@@ -524,7 +524,7 @@ void TestForm1::addButtonsAppendWhatWasChosen()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     fixture.dialogs.fileAnswers.enqueue({QStringLiteral("/m/a.mp3"), QStringLiteral("/m/b.mp3")});
     fixture.dialogs.textAnswers.enqueue(QStringLiteral("mp3"));
     fixture.dialogs.folderAnswers.enqueue(tree.path());
@@ -544,14 +544,14 @@ void TestForm1::addButtonsAppendWhatWasChosen()
     QCOMPARE(fixture.settings.values.value(QStringLiteral("LastFolder")), tree.path());
 }
 
-void TestForm1::samplesLoadedTwiceAreListedOnce()
+void TestMainWindow::samplesLoadedTwiceAreListedOnce()
 {
     WindowFixture fixture;
     const QString samples = sampleFolder(fixture.programFolder.path());
     for (const char* name : {"b.mp3", "a.mp3"})
         fixture.putProgramFile(QStringLiteral("Samples/") + QLatin1String(name), "x");
     fixture.hooks.recordSampleList = [&] { RecordSampleList(fixture.programFolder.path(), fixture.settings); };
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     fixture.dialogs.yesNoAnswers << false << true;
 
     fixture.control<QPushButton>("PushButton11")->click();
@@ -565,7 +565,7 @@ void TestForm1::samplesLoadedTwiceAreListedOnce()
     QCOMPARE(fixture.dialogs.shownFolders, QStringList{samples});
 }
 
-void TestForm1::outputFolderButtonFillsText1()
+void TestMainWindow::outputFolderButtonFillsText1()
 {
     WindowFixture fixture;
     fixture.settings.values.insert(QStringLiteral("LastFolder"), QStringLiteral("/scanned"));
@@ -585,7 +585,7 @@ void TestForm1::outputFolderButtonFillsText1()
 
 // Names that a shell, a pattern or a format string would change reach the
 // list, the progress text and the joined file as they are.
-void TestForm1::hostileNamesShowUnchangedThroughAddsAndJoin()
+void TestMainWindow::hostileNamesShowUnchangedThroughAddsAndJoin()
 {
     QTemporaryDir work;
     const QStringList names{
@@ -598,7 +598,7 @@ void TestForm1::hostileNamesShowUnchangedThroughAddsAndJoin()
         QVERIFY2(makeTone(paths.last(), {.seconds = 0.2}), qPrintable(paths.last()));
     }
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     form.joinJob().setEntryPause(std::chrono::milliseconds(30));
     fixture.control<QLineEdit>("Text1")->setText(work.path() + QDir::separator());
     fixture.dialogs.fileAnswers.enqueue(paths.mid(0, 3));
@@ -631,5 +631,5 @@ void TestForm1::hostileNamesShowUnchangedThroughAddsAndJoin()
     QVERIFY(readAudioInfo(work.filePath(QStringLiteral("Joined.mp3"))).seconds > 1.1);
 }
 
-QTEST_MAIN(TestForm1)
-#include "tst_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

@@ -1,4 +1,4 @@
-#include "app/FormLoad.h"
+#include "app/StartupSequence.h"
 
 #include "app/PointerRules.h"
 #include "WindowFixture.h"
@@ -16,7 +16,7 @@ using namespace tessaloop::testing;
 
 using Values = QMap<QString, QString>;
 
-class TestFormLoad : public QObject {
+class TestStartupSequence : public QObject {
     Q_OBJECT
 private slots:
     void firstStartWithEmptyStore();
@@ -38,10 +38,10 @@ private slots:
     void homePageOpensOnlyOnSeven();
 };
 
-void TestFormLoad::firstStartWithEmptyStore()
+void TestStartupSequence::firstStartWithEmptyStore()
 {
     WindowFixture fixture;
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
 
     QVERIFY(fixture.dialogs.messages.isEmpty());
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessaloop"));
@@ -75,7 +75,7 @@ void TestFormLoad::firstStartWithEmptyStore()
                                      {QStringLiteral("kbps"), QStringLiteral("128 kbps")}}));
 }
 
-void TestFormLoad::storedChoicesAreRestored_data()
+void TestStartupSequence::storedChoicesAreRestored_data()
 {
     QTest::addColumn<Values>("stored");
     QTest::addColumn<int>("bitrate");
@@ -94,7 +94,7 @@ void TestFormLoad::storedChoicesAreRestored_data()
     QTest::newRow("cleared folder stays empty") << Values{{"Text1", ""}} << 7 << true << "";
 }
 
-void TestFormLoad::storedChoicesAreRestored()
+void TestStartupSequence::storedChoicesAreRestored()
 {
     QFETCH(Values, stored);
     QFETCH(int, bitrate);
@@ -119,7 +119,7 @@ void TestFormLoad::storedChoicesAreRestored()
     }
 }
 
-void TestFormLoad::corruptStoredValuesAreReported_data()
+void TestStartupSequence::corruptStoredValuesAreReported_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
@@ -134,7 +134,7 @@ void TestFormLoad::corruptStoredValuesAreReported_data()
     QTest::newRow("Option2 empty") << "Option2" << "" << 180 << 7 << true;
 }
 
-void TestFormLoad::corruptStoredValuesAreReported()
+void TestStartupSequence::corruptStoredValuesAreReported()
 {
     QFETCH(QString, key);
     QFETCH(QString, value);
@@ -173,7 +173,7 @@ struct FailingWrites : MemorySettings {
 
 } // namespace
 
-void TestFormLoad::failedWritesAreReportedByTheStepThatChanged_data()
+void TestStartupSequence::failedWritesAreReportedByTheStepThatChanged_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<int>("line");
@@ -182,7 +182,7 @@ void TestFormLoad::failedWritesAreReportedByTheStepThatChanged_data()
     QTest::newRow("Option1 when Option2 is restored") << "Option1" << 180;
 }
 
-void TestFormLoad::failedWritesAreReportedByTheStepThatChanged()
+void TestStartupSequence::failedWritesAreReportedByTheStepThatChanged()
 {
     QFETCH(QString, key);
     QFETCH(int, line);
@@ -192,26 +192,26 @@ void TestFormLoad::failedWritesAreReportedByTheStepThatChanged()
     store.values.insert(QStringLiteral("Option2"), QStringLiteral("True"));
     store.values.insert(QStringLiteral("Option1"), QStringLiteral("False"));
     WindowFixture fixture;
-    Form1 form(fixture.dialogs, store, fixture.programFolder.path(), fixture.hooks);
-    form.Form_Load();
+    MainWindow form(fixture.dialogs, store, fixture.programFolder.path(), fixture.hooks);
+    form.runStartup();
 
     QCOMPARE(fixture.reportedLines(), QList<int>{line});
     QVERIFY(fixture.dialogs.messages.first().text.startsWith(QStringLiteral("Permission denied\r\n")));
     // The window still shows what start-up set.
-    QCOMPARE(form.controls().Combo1->currentText(), QStringLiteral("128 kbps"));
-    QCOMPARE(form.controls().Text1->text(), desktopWithSeparator());
-    QVERIFY(form.controls().Option2->isChecked());
-    QVERIFY(!form.controls().Frame1->isEnabled());
+    QCOMPARE(form.controls().bitrateCombo->currentText(), QStringLiteral("128 kbps"));
+    QCOMPARE(form.controls().outputFolderEdit->text(), desktopWithSeparator());
+    QVERIFY(form.controls().saveBesideFirstOption->isChecked());
+    QVERIFY(!form.controls().outputFolderFrame->isEnabled());
 
     // A user's change whose write fails stays as made, with no report.
-    form.controls().Option1->click();
-    form.controls().Text1->setText(QStringLiteral("/elsewhere/"));
-    form.controls().Combo1->setCurrentIndex(2);
-    QVERIFY(form.controls().Frame1->isEnabled());
+    form.controls().saveToFolderOption->click();
+    form.controls().outputFolderEdit->setText(QStringLiteral("/elsewhere/"));
+    form.controls().bitrateCombo->setCurrentIndex(2);
+    QVERIFY(form.controls().outputFolderFrame->isEnabled());
     QCOMPARE(fixture.dialogs.messages.size(), 1);
 }
 
-void TestFormLoad::bothOptionsStoredFalseLeaveBothClear()
+void TestStartupSequence::bothOptionsStoredFalseLeaveBothClear()
 {
     WindowFixture fixture;
     fixture.settings.values = {{QStringLiteral("Option1"), QStringLiteral("False")},
@@ -228,7 +228,7 @@ void TestFormLoad::bothOptionsStoredFalseLeaveBothClear()
     QVERIFY(!fixture.control<QRadioButton>("Option1")->isChecked());
 }
 
-void TestFormLoad::skin_data()
+void TestStartupSequence::skin_data()
 {
     QTest::addColumn<QString>("skin"); // "none", a style sheet, or "unreadable"
     QTest::addColumn<QList<int>>("lines");
@@ -237,7 +237,7 @@ void TestFormLoad::skin_data()
     QTest::newRow("unreadable") << "unreadable" << QList<int>{100};
 }
 
-void TestFormLoad::skin()
+void TestStartupSequence::skin()
 {
     QFETCH(QString, skin);
     QFETCH(QList<int>, lines);
@@ -247,7 +247,7 @@ void TestFormLoad::skin()
         QVERIFY(QDir(fixture.programFolder.path()).mkpath(QStringLiteral("x/o.cjs")));
     else if (skin != QStringLiteral("none"))
         fixture.putProgramFile(QStringLiteral("x/o.cjs"), skin.toUtf8());
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
 
     QCOMPARE(fixture.reportedLines(), lines);
     const QColor expected = skin == QStringLiteral("none")
@@ -263,7 +263,7 @@ void TestFormLoad::skin()
     QCOMPARE(form.windowTitle(), QStringLiteral("Tessaloop"));
 }
 
-void TestFormLoad::handPointerFile_data()
+void TestStartupSequence::handPointerFile_data()
 {
     QTest::addColumn<QString>("file"); // "none", "generated" or "corrupt"
     QTest::addColumn<bool>("loaded");
@@ -273,7 +273,7 @@ void TestFormLoad::handPointerFile_data()
     QTest::newRow("corrupt") << "corrupt" << false << QList<int>{104};
 }
 
-void TestFormLoad::handPointerFile()
+void TestStartupSequence::handPointerFile()
 {
     QFETCH(QString, file);
     QFETCH(bool, loaded);
@@ -284,12 +284,12 @@ void TestFormLoad::handPointerFile()
         fixture.putGeneratedHandPointer();
     else if (file == QStringLiteral("corrupt"))
         fixture.putProgramFile(QStringLiteral("HAND-M.CUR"), QByteArray("\0\0\2\0\1\0garbage", 14));
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     QCOMPARE(fixture.reportedLines(), lines);
     QCOMPARE(form.pointerRules().hasHandCursor(), loaded);
 }
 
-void TestFormLoad::sampleListIsRecordedWhileSnapshotIsEmpty_data()
+void TestStartupSequence::sampleListIsRecordedWhileSnapshotIsEmpty_data()
 {
     QTest::addColumn<QString>("storedSnapshot");
     QTest::addColumn<QString>("recorded");
@@ -299,7 +299,7 @@ void TestFormLoad::sampleListIsRecordedWhileSnapshotIsEmpty_data()
     QTest::newRow("already recorded") << "list" << "other" << 0;
 }
 
-void TestFormLoad::sampleListIsRecordedWhileSnapshotIsEmpty()
+void TestStartupSequence::sampleListIsRecordedWhileSnapshotIsEmpty()
 {
     QFETCH(QString, storedSnapshot);
     QFETCH(QString, recorded);
@@ -318,18 +318,18 @@ void TestFormLoad::sampleListIsRecordedWhileSnapshotIsEmpty()
     QCOMPARE(called, calls);
 }
 
-void TestFormLoad::windowIconComesFromTheProgramFolder()
+void TestStartupSequence::windowIconComesFromTheProgramFolder()
 {
     WindowFixture fixture;
     QFile drawn(QStringLiteral(TESSALOOP_PROGRAM_DIR "/tessaloop.png"));
     QVERIFY(drawn.open(QIODevice::ReadOnly));
     fixture.putProgramFile(QStringLiteral("tessaloop.png"), drawn.readAll());
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     QVERIFY(!form.windowIcon().isNull());
     QCOMPARE(form.windowIcon().pixmap(32).size(), QSize(32, 32));
 }
 
-void TestFormLoad::homePageOpensOnlyOnSeven_data()
+void TestStartupSequence::homePageOpensOnlyOnSeven_data()
 {
     QTest::addColumn<int>("draw");
     QTest::addColumn<bool>("opened");
@@ -338,7 +338,7 @@ void TestFormLoad::homePageOpensOnlyOnSeven_data()
     QTest::newRow("100") << 100 << false;
 }
 
-void TestFormLoad::homePageOpensOnlyOnSeven()
+void TestStartupSequence::homePageOpensOnlyOnSeven()
 {
     QFETCH(int, draw);
     QFETCH(bool, opened);
@@ -350,5 +350,5 @@ void TestFormLoad::homePageOpensOnlyOnSeven()
     QVERIFY(fixture.dialogs.messages.isEmpty());
 }
 
-QTEST_MAIN(TestFormLoad)
-#include "tst_formload.moc"
+QTEST_MAIN(TestStartupSequence)
+#include "tst_startupsequence.moc"

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "app/Form1Controls.h"
+#include "app/MainWindowControls.h"
 #include "app/ProgressBarDisplay.h"
 #include "app/TreeFileListView.h"
+#include "app/WindowJoinControls.h"
 #include "filelist/DragReorder.h"
 #include "filelist/FileAdder.h"
 #include "filelist/FileList.h"
 #include "filelist/ListEditor.h"
-#include "join/JoinControls.h"
 #include "join/JoinJob.h"
 
 #include <QWidget>
@@ -23,34 +23,35 @@ class SettingsStore;
 class UserDialogs;
 
 // What start-up calls out to; the defaults are the program's own.
-struct Form1Hooks {
+struct StartupHooks {
     // Records the sample folder in the Snapshot setting (steps 108 and 128).
     std::function<void()> recordSampleList = [] {};
     // The draw of the home-page chance, 1 to 100.
     std::function<int()> drawOneToHundred;
 };
 
-// The program's one window. It owns the FileList shown by ListView1, the
-// controls, the join and the busy state; the join reads and writes it
-// through JoinControls.
-class Form1 : public QWidget, public JoinControls {
+// The program's one window. It owns the FileList shown by fileListView, the
+// controls, the join and the busy state; the join reads and writes the
+// window through its WindowJoinControls.
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    Form1(UserDialogs& dialogs, SettingsStore& settings, QString programFolder,
-          Form1Hooks hooks = {}, QWidget* parent = nullptr);
-    ~Form1() override;
+    MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString programFolder,
+               StartupHooks hooks = {}, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     // Start-up, run while the window is still hidden.
-    void Form_Load();
+    void runStartup();
     // Shows the window in the middle of its screen.
     void showCentred();
 
     FileList& fileList() { return m_fileList; }
-    QTreeView& listView() { return *m_controls.ListView1; }
-    const Form1Controls& controls() const { return m_controls; }
+    QTreeView& listView() { return *m_controls.fileListView; }
+    const MainWindowControls& controls() const { return m_controls; }
     PointerRules& pointerRules() { return *m_pointers; }
     SettingsWriteThrough& settingsWriteThrough() { return *m_writeThrough; }
     JoinJob& joinJob() { return m_join; }
+    JoinControls& joinControls() { return m_joinControls; }
     const QString& programFolder() const { return m_programFolder; }
 
     // Busy: a long task runs and the window shows the hourglass. Long tasks
@@ -58,17 +59,7 @@ public:
     // them: setBusy(true) as one begins, setBusy(false) as it ends, and the
     // window stays busy until the last has ended.
     bool isBusy() const { return m_busyTasks > 0; }
-    void setBusy(bool busy) override;
-
-    // JoinControls
-    int fileCount() const override;
-    QString fileAt(int position) const override;
-    QString outputFolderText() const override;
-    bool saveToFolderSelected() const override;
-    bool saveBesideFirstFile() const override;
-    int bitrateChoicePosition() const override;
-    QString bitrateChoiceText() const override;
-    ProgressDisplay& progress() override { return m_progress; }
+    void setBusy(bool busy);
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -80,10 +71,11 @@ private:
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
     const QString m_programFolder;
-    Form1Hooks m_hooks;
+    StartupHooks m_hooks;
     FileList m_fileList;
-    Form1Controls m_controls;
+    MainWindowControls m_controls;
     ProgressBarDisplay m_progress;
+    WindowJoinControls m_joinControls;
     PointerRules* m_pointers = nullptr;
     SettingsWriteThrough* m_writeThrough = nullptr;
     JoinJob m_join;

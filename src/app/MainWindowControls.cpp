@@ -1,4 +1,4 @@
-#include "app/Form1Controls.h"
+#include "app/MainWindowControls.h"
 
 #include "app/ButtonPictures.h"
 #include "app/PictureButton.h"
@@ -116,66 +116,68 @@ QRect fromTwips(int left, int top, int width, int height)
     return {px(left), px(top), px(width), px(height)};
 }
 
-QList<QPushButton*> Form1Controls::pushButtons() const
+QList<QPushButton*> MainWindowControls::pushButtons() const
 {
-    return {PushButton1, PushButton2, PushButton3, PushButton4,
-            PushButton5, PushButton10, PushButton11, PushButton12};
+    return {addFilesButton, startJoiningButton, moveUpButton, addFolderButton,
+            moveDownButton, clearListButton, loadSamplesButton, chooseOutputFolderButton};
 }
 
-QList<QGroupBox*> Form1Controls::frames() const
+QList<QGroupBox*> MainWindowControls::frames() const
 {
-    return {Frame1, Frame2, Frame3};
+    return {outputFolderFrame, bitrateFrame, saveOptionFrame};
 }
 
-Form1Controls buildForm1Controls(QWidget& window)
+MainWindowControls buildMainWindowControls(QWidget& window)
 {
     window.setFont(boldArial(9));
     window.setPalette(whiteWindowPalette());
     paintWhite(window);
     window.setFixedSize(536, 504);
 
-    Form1Controls c;
-    c.ListView1 = listView(window);
-    c.PushButton3 = pictureButton(window, "PushButton3", upArrowPicture(), QStringLiteral("Move Up"),
-                                  fromTwips(7080, 120, 840, 1200));
-    c.PushButton5 = pictureButton(window, "PushButton5", downArrowPicture(), QStringLiteral("Move Down"),
-                                  fromTwips(7080, 1440, 840, 1200));
-    c.PushButton1 = pushButton(window, "PushButton1", QStringLiteral("Add MP3 File(s)"),
-                               fromTwips(120, 2750, 3840, 405));
-    c.PushButton4 = pushButton(window, "PushButton4", QStringLiteral("Add All MP3 File(s) In Folder"),
-                               fromTwips(4080, 2750, 3840, 405));
-    c.PushButton10 = pushButton(window, "PushButton10", QStringLiteral("Clear List"),
-                                fromTwips(120, 3260, 3840, 405));
-    c.PushButton11 = pushButton(window, "PushButton11", QStringLiteral("Load Sample/Example Files"),
-                                fromTwips(4080, 3260, 3840, 405));
+    MainWindowControls c;
+    c.fileListView = listView(window);
+    c.moveUpButton = pictureButton(window, "PushButton3", upArrowPicture(), QStringLiteral("Move Up"),
+                                   fromTwips(7080, 120, 840, 1200));
+    c.moveDownButton = pictureButton(window, "PushButton5", downArrowPicture(), QStringLiteral("Move Down"),
+                                     fromTwips(7080, 1440, 840, 1200));
+    c.addFilesButton = pushButton(window, "PushButton1", QStringLiteral("Add MP3 File(s)"),
+                                  fromTwips(120, 2750, 3840, 405));
+    c.addFolderButton = pushButton(window, "PushButton4", QStringLiteral("Add All MP3 File(s) In Folder"),
+                                   fromTwips(4080, 2750, 3840, 405));
+    c.clearListButton = pushButton(window, "PushButton10", QStringLiteral("Clear List"),
+                                   fromTwips(120, 3260, 3840, 405));
+    c.loadSamplesButton = pushButton(window, "PushButton11", QStringLiteral("Load Sample/Example Files"),
+                                     fromTwips(4080, 3260, 3840, 405));
 
-    c.Frame2 = frame(window, "Frame2", QStringLiteral("Kilobits Per Second Option"),
-                     fromTwips(120, 3720, 7800, 800));
-    c.Combo1 = place(new QComboBox(c.Frame2), "Combo1", fromTwips(240, 300, 7320, 345));
-    c.Combo1->setEditable(false);
+    c.bitrateFrame = frame(window, "Frame2", QStringLiteral("Kilobits Per Second Option"),
+                           fromTwips(120, 3720, 7800, 800));
+    c.bitrateCombo = place(new QComboBox(c.bitrateFrame), "Combo1", fromTwips(240, 300, 7320, 345));
+    c.bitrateCombo->setEditable(false);
 
-    c.Frame3 = frame(window, "Frame3", QStringLiteral("Save Option"), fromTwips(120, 4590, 7800, 1815));
-    c.Option1 = option(*c.Frame3, "Option1", QStringLiteral("Save results to this folder:"),
-                       fromTwips(240, 300, 3615, 255));
-    c.Frame1 = frame(*c.Frame3, "Frame1", QString(), fromTwips(480, 510, 6840, 810));
-    c.Text1 = place(new QLineEdit(c.Frame1), "Text1", fromTwips(240, 300, 5670, 345));
-    c.PushButton12 = pushButton(*c.Frame1, "PushButton12", QStringLiteral("..."),
-                                fromTwips(6000, 300, 600, 345));
-    c.Option2 = option(*c.Frame3, "Option2", QStringLiteral("Save results in folder of original file"),
-                       fromTwips(240, 1410, 3615, 255));
-    c.Option1->setChecked(true);
-    c.SaveOptions = new QButtonGroup(c.Frame3);
-    c.SaveOptions->setObjectName(QStringLiteral("SaveOptions"));
-    c.SaveOptions->addButton(c.Option1);
-    c.SaveOptions->addButton(c.Option2);
+    c.saveOptionFrame =
+        frame(window, "Frame3", QStringLiteral("Save Option"), fromTwips(120, 4590, 7800, 1815));
+    c.saveToFolderOption = option(*c.saveOptionFrame, "Option1", QStringLiteral("Save results to this folder:"),
+                                  fromTwips(240, 300, 3615, 255));
+    c.outputFolderFrame = frame(*c.saveOptionFrame, "Frame1", QString(), fromTwips(480, 510, 6840, 810));
+    c.outputFolderEdit = place(new QLineEdit(c.outputFolderFrame), "Text1", fromTwips(240, 300, 5670, 345));
+    c.chooseOutputFolderButton = pushButton(*c.outputFolderFrame, "PushButton12", QStringLiteral("..."),
+                                            fromTwips(6000, 300, 600, 345));
+    c.saveBesideFirstOption = option(*c.saveOptionFrame, "Option2",
+                                     QStringLiteral("Save results in folder of original file"),
+                                     fromTwips(240, 1410, 3615, 255));
+    c.saveToFolderOption->setChecked(true);
+    c.saveOptions = new QButtonGroup(c.saveOptionFrame);
+    c.saveOptions->setObjectName(QStringLiteral("SaveOptions"));
+    c.saveOptions->addButton(c.saveToFolderOption);
+    c.saveOptions->addButton(c.saveBesideFirstOption);
 
-    c.PushButton2 = pushButton(window, "PushButton2", QStringLiteral("Start Joining"),
-                               fromTwips(120, 6520, 7800, 405));
-    c.ProgressBar1 = place(new PlainTextProgressBar(&window), "ProgressBar1", fromTwips(120, 7040, 7800, 405));
-    c.ProgressBar1->setRange(0, 100);
-    c.ProgressBar1->setValue(0);
-    c.ProgressBar1->setTextVisible(true);
-    c.ProgressBar1->setAlignment(Qt::AlignCenter);
+    c.startJoiningButton = pushButton(window, "PushButton2", QStringLiteral("Start Joining"),
+                                      fromTwips(120, 6520, 7800, 405));
+    c.progressBar = place(new PlainTextProgressBar(&window), "ProgressBar1", fromTwips(120, 7040, 7800, 405));
+    c.progressBar->setRange(0, 100);
+    c.progressBar->setValue(0);
+    c.progressBar->setTextVisible(true);
+    c.progressBar->setAlignment(Qt::AlignCenter);
     return c;
 }
 

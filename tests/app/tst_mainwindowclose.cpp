@@ -1,4 +1,4 @@
-#include "app/Form1.h"
+#include "app/MainWindow.h"
 
 #include "AudioFixtures.h"
 #include "WindowFixture.h"
@@ -47,13 +47,13 @@ QByteArray digestOf(const QString& path)
 // Closing the window ends the program at once, a running join with it.
 // QCoreApplication::quit() stays in force for this process, so this is the
 // program's only test.
-class TestForm1Close : public QObject {
+class TestMainWindowClose : public QObject {
     Q_OBJECT
 private slots:
     void closingDuringTheToolRunLeavesNothingBehind();
 };
 
-void TestForm1Close::closingDuringTheToolRunLeavesNothingBehind()
+void TestMainWindowClose::closingDuringTheToolRunLeavesNothingBehind()
 {
     QTemporaryDir work;
     WindowFixture fixture;
@@ -71,7 +71,7 @@ void TestForm1Close::closingDuringTheToolRunLeavesNothingBehind()
     QVERIFY(makeTone(older, {0.5}));
     const QByteArray olderDigest = digestOf(older);
 
-    Form1& form = fixture.start();
+    MainWindow& form = fixture.start();
     form.joinJob().setEntryPause(std::chrono::milliseconds(10));
     for (const QString& input : inputs)
         form.fileList().append(input);
@@ -102,5 +102,5 @@ void TestForm1Close::closingDuringTheToolRunLeavesNothingBehind()
     QVERIFY(fixture.dialogs.messages.isEmpty()); // no "Done." nor "Join fail."
 }
 
-QTEST_MAIN(TestForm1Close)
-#include "tst_form1close.moc"
+QTEST_MAIN(TestMainWindowClose)
+#include "tst_mainwindowclose.moc"
