@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QDir>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace tessaloop {
+
+// What a start of the program was asked to do.
+enum class CommandLineMode {
+    Window,     // open the window with the entries in its list
+    Join,       // join the entries into Joined.mp3 without a window
+    Help,       // print message on stdout, exit 0
+    Version,    // print message on stdout, exit 0
+    UsageError, // print message on stderr, exit 2
+};
+
+// The program's arguments, read.
+struct CommandLineOptions {
+    CommandLineMode mode = CommandLineMode::Window;
+    // The files and folders given, in their order, absolute but not resolved
+    // through links. Window and Join.
+    QStringList entries;
+    // Join: the bitrate of Joined.mp3 in kbps; empty means the bitrate of the
+    // first input file ("--bitrate same").
+    std::optional<int> kbps = defaultKbps;
+    // Join: the absolute folder for Joined.mp3; empty when besideFirst.
+    QString outputFolder;
+    // Join: Joined.mp3 goes into the folder of the first input file.
+    bool besideFirst = false;
+    // Help: the help text. Version: "Tessaloop X.Y.Z". UsageError: one line
+    // naming the fault, then the help text. Ends with a newline; print as is.
+    QString message;
+
+    static constexpr int defaultKbps = 128;
+};
+
+// The kbps values the window's bitrate list offers, lowest first.
+const QList<int>& offeredKbps();
+
+// Reads the program's arguments (argv[0] first) without needing a
+// QCoreApplication. Relative paths are taken from currentFolder. Qt's own
+// options ("-style X", "-reverse", "-platform X", ...) are accepted and left
+// to QApplication, which reads them from argv.
+CommandLineOptions parseCommandLine(const QStringList& arguments,
+                                    const QString& currentFolder = QDir::currentPath());
+
+} // namespace tessaloop
