@@ -4,7 +4,9 @@
 // plain `sox --combine sequence` and through one-pass ffmpeg (concat filter
 // and LAME). Prints the time of each and the median ratios engine / sox and
 // engine / ffmpeg in wall-clock time (the figure that counts), and engine /
-// sox in processor time of this program and its tools.
+// sox in processor time of this program and its tools. A fourth join runs
+// the program itself, "tessaloop --join", as a script would, and prints its
+// median ratio to sox.
 #include "AudioFixtures.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
@@ -111,6 +113,17 @@ Timing plainJoin(const QStringList& files, const QString& outputFolder)
     });
 }
 
+Timing headlessJoin(const QStringList& files, const QString& outputFolder)
+{
+    const QStringList arguments = QStringList{QStringLiteral("--join"), QStringLiteral("--output"), outputFolder,
+                                              QStringLiteral("--")}
+                                  + files;
+    return timed([&arguments] {
+        if (!runTool(QStringLiteral(TESSALOOP_PROGRAM), arguments))
+            std::fprintf(stderr, "tessaloop --join failed\n");
+    });
+}
+
 Timing onePassFfmpegJoin(const QStringList& files, const QString& outputFolder)
 {
     QStringList arguments{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
@@ -154,27 +167,32 @@ int main(int argc, char* argv[])
     std::vector<double> soxRatios;
     std::vector<double> ffmpegRatios;
     std::vector<double> processorRatios;
+    std::vector<double> headlessRatios;
     for (int round = 1; round <= rounds; ++round) {
         // Rotate which goes first, so that caches favour none.
         Timing engine;
         Timing sox;
         Timing ffmpeg;
+        Timing headless;
         const std::vector<std::function<void()>> joins{
             [&] { engine = engineJoin(files, folder.path()); },
             [&] { sox = plainJoin(files, folder.path()); },
-            [&] { ffmpeg = onePassFfmpegJoin(files, folder.path()); }};
+            [&] { ffmpeg = onePassFfmpegJoin(files, folder.path()); },
+            [&] { headless = headlessJoin(files, folder.path()); }};
         for (std::size_t i = 0; i < joins.size(); ++i)
             joins[(i + std::size_t(round)) % joins.size()]();
         soxRatios.push_back(engine.wall / sox.wall);
         ffmpegRatios.push_back(engine.wall / ffmpeg.wall);
         processorRatios.push_back(engine.processor / sox.processor);
+        headlessRatios.push_back(headless.wall / sox.wall);
         std::printf("round %d: engine %.3f s (processor %.3f s), sox %.3f s (processor %.3f s), "
-                    "ffmpeg %.3f s\n",
-                    round, engine.wall, engine.processor, sox.wall, sox.processor, ffmpeg.wall);
+                    "ffmpeg %.3f s, tessaloop --join %.3f s\n",
+                    round, engine.wall, engine.processor, sox.wall, sox.processor, ffmpeg.wall, headless.wall);
         std::fflush(stdout);
     }
     std::printf("median ratio engine/sox: %.4f (target at most 0.75)\n", median(soxRatios));
     std::printf("median ratio engine/ffmpeg: %.4f (target at most 1.0)\n", median(ffmpegRatios));
     std::printf("median ratio of processor time engine/sox: %.4f\n", median(processorRatios));
+    std::printf("median ratio tessaloop --join/sox: %.4f (target at most 0.75)\n", median(headlessRatios));
     return 0;
 }

@@ -1,25 +1,56 @@
-#include "app/CommandLine.h"
+#include "app/CommandLineOptions.h"
+#include "app/HeadlessJoin.h"
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
 #include "app/QtSettingsStore.h"
+#include "app/SingleInstance.h"
 #include "app/StartupHelpers.h"
 #include "filelist/SampleFiles.h"
 
 #include <QApplication>
 #include <QIcon>
 
-int main(int argc, char* argv[])
-{
-    if (const auto exitCode = tessaloop::answerCommandLine(argc, argv))
-        return *exitCode;
+#include <cstdio>
 
+namespace {
+
+QStringList argumentsOf(int argc, char* argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return arguments;
+}
+
+void describeApplication()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Quorvella"));
+    QCoreApplication::setApplicationName(tessaloop::productName());
+    QCoreApplication::setApplicationVersion(QStringLiteral(TESSALOOP_VERSION));
+}
+
+// The join without a window needs no display.
+int joinWithoutWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
+{
+    QCoreApplication app(argc, argv);
+    describeApplication();
+    return tessaloop::HeadlessJoin(options, QCoreApplication::applicationDirPath()).run();
+}
+
+int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
+{
     QApplication app(argc, argv);
-    QApplication::setOrganizationName(QStringLiteral("Quorvella"));
-    QApplication::setApplicationName(tessaloop::productName());
-    QApplication::setApplicationVersion(QStringLiteral(TESSALOOP_VERSION));
+    describeApplication();
+
+    // One window per user: a second start hands its files to the first.
+    tessaloop::SingleInstance instance;
+    if (instance.forwardToRunning(options.entries))
+        return 0;
+    if (!instance.listen() && instance.forwardToRunning(options.entries))
+        return 0;
+
     const QString programFolder = QApplication::applicationDirPath();
     QApplication::setWindowIcon(QIcon(programFolder + QStringLiteral("/tessaloop.png")));
-
     tessaloop::QtDialogs dialogs;
     tessaloop::QtSettingsStore settings;
     tessaloop::StartupHooks hooks;
@@ -28,5 +59,32 @@ int main(int argc, char* argv[])
     dialogs.setParentWindow(&window);
     window.runStartup();
     window.showCentred();
+    window.addEntries(options.entries);
+    QObject::connect(&instance, &tessaloop::SingleInstance::entriesReceived, &window,
+                     [&window](const QStringList& entries) {
+                         window.bringToFront();
+                         window.addEntries(entries);
+                     });
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const tessaloop::CommandLineOptions options = tessaloop::parseCommandLine(argumentsOf(argc, argv));
+    switch (options.mode) {
+    case tessaloop::CommandLineMode::Help:
+    case tessaloop::CommandLineMode::Version:
+        std::fputs(qPrintable(options.message), stdout);
+        return 0;
+    case tessaloop::CommandLineMode::UsageError:
+        std::fputs(qPrintable(options.message), stderr);
+        return 2;
+    case tessaloop::CommandLineMode::Join:
+        return joinWithoutWindow(argc, argv, options);
+    case tessaloop::CommandLineMode::Window:
+        break;
+    }
+    return openWindow(argc, argv, options);
 }

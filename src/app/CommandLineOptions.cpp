@@ -128,8 +128,9 @@ ArgumentReader::ArgumentReader()
     m_parser.setApplicationDescription(
         productName()
         + QStringLiteral(" joins an ordered list of MP3 files into one MP3 file, Joined.mp3\n"
-                         "(2 channels, 48000 Hz), with SoX. Without --join it opens its window\n"
-                         "with the FILEs and FOLDERs given in its list."));
+                         "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
+                         "opens its window with the FILEs and FOLDERs given in its list; if it\n"
+                         "is already open, they go to that window."));
     m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),

@@ -5,6 +5,7 @@
 #include "app/PointerRules.h"
 #include "app/SettingsWriteThrough.h"
 #include "app/StartupHelpers.h"
+#include "filelist/DroppedFiles.h"
 #include "filelist/SampleFiles.h"
 #include "folders/OutputFolderButton.h"
 
@@ -93,6 +94,20 @@ void MainWindow::showCentred()
     placed.moveCenter(screen()->availableGeometry().center());
     move(placed.topLeft());
     show();
+}
+
+void MainWindow::addEntries(const QStringList& entries)
+{
+    if (!entries.isEmpty())
+        addDropped(m_fileList, entries, m_dialogs);
+}
+
+void MainWindow::bringToFront()
+{
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    show();
+    raise();
+    activateWindow();
 }
 
 void MainWindow::setBusy(bool busy)

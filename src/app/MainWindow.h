@@ -44,6 +44,11 @@ public:
     void runStartup();
     // Shows the window in the middle of its screen.
     void showCentred();
+    // Adds files and folders given from outside (the command line, another
+    // start), as a drop of them would.
+    void addEntries(const QStringList& entries);
+    // Shows the window above the others, restored if it was minimised.
+    void bringToFront();
 
     FileList& fileList() { return m_fileList; }
     QTreeView& listView() { return *m_controls.fileListView; }

@@ -277,6 +277,8 @@ void JoinJob::Run::runJoin()
         return;
     refusePlaylists();
     JoinPipeline tools(ffmpegProgram, m_soxProgram, m_inputs, m_bitrateText, m_output->temporaryPath());
+    if (m_job.m_toolProgress)
+        tools.setProgressListener(m_job.m_toolProgress);
     const RunResult result = m_runner.runAndWait(tools, &bar(), bar().text(), int(std::nearbyint(bar().value())),
                                                  m_count);
     endIfCutShort(!result.interrupted);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 namespace tessaloop {
 
@@ -27,8 +28,15 @@ public:
     // running start() then returns without its later steps or messages.
     void cancel();
 
-    // The pause after each entry (one second). Benchmarks and tests shorten it.
+    // The pause after each entry (one second). Benchmarks, tests and the
+    // join without a window shorten it.
     void setEntryPause(std::chrono::milliseconds pause);
+
+    // Told as the tools join: the entry being decoded (from 0) and the
+    // seconds of audio joined so far. The window shows its own counter
+    // instead; the join without a window shows this.
+    using ToolProgress = std::function<void(qsizetype entry, double secondsJoined)>;
+    void setToolProgress(ToolProgress progress) { m_toolProgress = std::move(progress); }
 
 private:
     class Run;
@@ -36,6 +44,7 @@ private:
     UserDialogs& m_dialogs;
     QString m_programFolder;
     std::chrono::milliseconds m_entryPause{1000};
+    ToolProgress m_toolProgress;
     bool m_joining = false;
     Run* m_current = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "join/ProcessRun.h"
 #include "join/ToolArguments.h"
 
+#include <QRegularExpression>
+
 namespace tessaloop {
 
 JoinPipeline::JoinPipeline(QString ffmpegProgram, QString soxProgram, QStringList inputs,
@@ -22,6 +24,41 @@ JoinPipeline::JoinPipeline(QString ffmpegProgram, QString soxProgram, QStringLis
         if (error == QProcess::FailedToStart)
             decoderFailedToStart();
     });
+}
+
+void JoinPipeline::setProgressListener(Progress listener)
+{
+    m_progress = std::move(listener);
+    // sox's -S shows, among other things, the time of the audio read so far.
+    m_encoder.setArguments(QStringList{QStringLiteral("-S")} + m_encoder.arguments());
+    QObject::connect(&m_encoder, &QProcess::readyReadStandardError, &m_encoder,
+                     [this] { readEncoderProgress(); });
+}
+
+void JoinPipeline::readEncoderProgress()
+{
+    // Only the end of sox's error output matters: its last progress and, if
+    // it fails, its reason. A long join's progress is not kept whole.
+    constexpr qsizetype kept = 16 * 1024;
+    m_encoderErrors += m_encoder.readAllStandardError();
+    if (m_encoderErrors.size() > 2 * kept)
+        m_encoderErrors = m_encoderErrors.right(kept);
+    static const QRegularExpression readSoFar(
+        QStringLiteral("In:\\S+\\s+(\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
+    QRegularExpressionMatch last;
+    for (const auto& match : readSoFar.globalMatch(QString::fromLatin1(m_encoderErrors.right(256))))
+        last = match;
+    if (!last.hasMatch())
+        return;
+    m_secondsJoined =
+        last.captured(1).toDouble() * 3600 + last.captured(2).toDouble() * 60 + last.captured(3).toDouble();
+    tellProgress();
+}
+
+void JoinPipeline::tellProgress()
+{
+    if (m_progress && m_decoding >= 0 && m_decoding < m_inputs.size())
+        m_progress(m_decoding, m_secondsJoined);
 }
 
 JoinPipeline::~JoinPipeline()
@@ -57,6 +94,7 @@ void JoinPipeline::startNextDecoder()
     m_decoder.setProgram(m_ffmpegProgram);
     m_decoder.setArguments(decodeArguments(m_inputs.at(m_decoding)));
     m_decoder.start(QIODevice::ReadOnly);
+    tellProgress();
 }
 
 void JoinPipeline::decoderFinished()
@@ -127,7 +165,10 @@ RunResult JoinPipeline::result()
     result.started = true;
     result.exitCode = m_encoder.exitCode();
     result.crashed = m_encoder.exitStatus() == QProcess::CrashExit || m_killed;
-    result.errorOutput = QString::fromLocal8Bit(m_encoder.readAllStandardError());
+    // Without the progress lines, sox's last line is its reason.
+    static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
+    result.errorOutput =
+        QString::fromLocal8Bit(m_encoderErrors + m_encoder.readAllStandardError()).remove(progressLine);
     const bool encoderFailed = result.crashed || result.exitCode != 0;
     // A failing sox is the cause; a decoder then only lost its reader.
     if (!encoderFailed) {

@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include <functional>
+
 namespace tessaloop {
 
 // The tool phase of a join. ffmpeg decodes the inputs one after the other,
@@ -20,9 +22,16 @@ namespace tessaloop {
 // the caller's to discard.
 class JoinPipeline : public ToolRun {
 public:
+    // Told as the tools go: the input being decoded (from 0) and the seconds
+    // of joined audio sox has encoded so far.
+    using Progress = std::function<void(qsizetype input, double secondsJoined)>;
+
     JoinPipeline(QString ffmpegProgram, QString soxProgram, QStringList inputs, QString bitrateText,
                  QString outputPath);
     ~JoinPipeline() override;
+
+    // Asks sox for its progress and passes it on; before start().
+    void setProgressListener(Progress listener);
 
     bool start() override;
     bool isRunning() const override;
@@ -35,6 +44,8 @@ private:
     void decoderFailedToStart();
     void encoderFinished();
     void failDecoding(const QString& why);
+    void readEncoderProgress();
+    void tellProgress();
     bool decoderRunning() const { return m_decoder.state() != QProcess::NotRunning; }
 
     QString m_ffmpegProgram;
@@ -47,6 +58,9 @@ private:
     bool m_killed = false;
     QString m_decodeFailure;
     QString m_startFailure;
+    Progress m_progress;
+    QByteArray m_encoderErrors; // read as it comes while progress is followed
+    double m_secondsJoined = 0;
 };
 
 } // namespace tessaloop

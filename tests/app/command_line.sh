@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# --help and --version answer on the terminal, without a display.
+# --help and --version answer on the terminal, without a display; an unknown
+# option is refused with the usage; --join joins without a display.
 set -euo pipefail
 program=$1
 help=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$program" --help)
@@ -10,10 +11,28 @@ version=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= "$program" --versio
 # Qt's own single-dash options are no --help or --version: the window opens.
 home=$(mktemp -d)
 trap 'rm -rf "$home"' EXIT
+mkdir -m 700 "$home/runtime"
 set +e
-qt_option=$(HOME="$home" XDG_CONFIG_HOME="$home/config" QT_QPA_PLATFORM=offscreen \
-  timeout 3 "$program" -reverse 2>/dev/null)
+qt_option=$(HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_RUNTIME_DIR="$home/runtime" \
+  QT_QPA_PLATFORM=offscreen timeout 3 "$program" -reverse 2>/dev/null)
 status=$?
 set -e
 [ "$status" = 124 ] || { echo "-reverse ended the program (status $status): $qt_option"; exit 1; }
-echo "--help and --version answered without a window; -reverse opened it"
+
+# An unknown option: one line naming it, the usage, exit status 2, no window.
+set +e
+refused=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 5 "$program" --bogus 2>&1 >/dev/null)
+status=$?
+set -e
+[ "$status" = 2 ] || { echo "--bogus gave status $status"; exit 1; }
+[ "$(head -1 <<<"$refused")" = "tessaloop: unknown option 'bogus'" ] || { echo "unexpected: $refused"; exit 1; }
+grep -q '^Usage: ' <<<"$refused" || { echo "no usage after the error: $refused"; exit 1; }
+
+# --join with no display at all: the path of the result on standard output.
+mkdir "$home/in" "$home/out"
+ffmpeg -nostdin -v error -f lavfi -i sine=duration=0.5 -c:a libmp3lame "file:$home/in/a.mp3"
+joined=$(cd "$home/in" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= HOME="$home" \
+  XDG_CONFIG_HOME="$home/join-config" timeout 60 "$program" --join --output "$home/out" a.mp3 2>/dev/null)
+[ "$joined" = "$home/out/Joined.mp3" ] && [ -s "$joined" ] || { echo "--join printed '$joined'"; exit 1; }
+[ ! -e "$home/join-config/Quorvella/Tessaloop.conf" ] || { echo "--join wrote the window's settings"; exit 1; }
+echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined"

@@ -25,10 +25,10 @@ e2e_settings="${XDG_CONFIG_HOME:-}/Quorvella/Tessaloop.conf"
 
 fail() { echo "FAIL: $*"; [ -f "$e2e_settings" ] && cat "$e2e_settings"; exit 1; }
 
-# Starts the program in the background; sets pid and window (the main
+# Starts the program (with any arguments) in the background; sets pid and window (the main
 # window's id) and the window's client position X, Y.
 e2e_start_program() {
-  "$1" >"$E2E_WORK/program.log" 2>&1 &
+  "$@" >"$E2E_WORK/program.log" 2>&1 &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   window=""

@@ -1,0 +1,198 @@
+#include "app/HeadlessJoin.h"
+
+#include "app/ConsoleProgress.h"
+#include "app/StartupSequence.h"
+#include "common/Paths.h"
+#include "common/UserDialogs.h"
+#include "filelist/FileList.h"
+#include "filelist/FolderTreeAdd.h"
+#include "join/JoinControls.h"
+#include "join/JoinJob.h"
+#include "join/ProgressDisplay.h"
+#include "join/ToolArguments.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace tessaloop {
+
+namespace {
+
+const QString joinedName = QStringLiteral("Joined.mp3");
+
+// What the join would show in boxes is kept, to be printed.
+class KeptMessages : public UserDialogs {
+public:
+    void setApplicationTitle(const QString&) override {}
+    void showMessage(const QString& text, Icon, const QString&) override { texts.append(text); }
+    bool askYesNo(const QString&) override { return false; }
+    std::optional<QString> askText(const QString&, const QString&) override { return std::nullopt; }
+    QStringList chooseFiles(const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
+    void showFolder(const QString&) override {}
+    void openWebPage(const QUrl&) override {}
+
+    QStringList texts;
+};
+
+// The join's progress bar has no one to show it to: the tools' own
+// progress is shown instead.
+class UnseenBar : public ProgressDisplay {
+public:
+    double value() const override { return m_value; }
+    void setValue(double value) override { m_value = value; }
+    QString text() const override { return m_text; }
+    void setText(const QString& text) override { m_text = text; }
+
+private:
+    double m_value = 0;
+    QString m_text = restingText();
+};
+
+// The choices of the window, made on the command line.
+class ChosenControls : public JoinControls {
+public:
+    ChosenControls(QStringList inputs, const CommandLineOptions& options) : m_inputs(std::move(inputs))
+    {
+        m_besideFirst = options.besideFirst;
+        // The folder check looks at the folder box whichever option is
+        // chosen: beside the first file, that file's folder is in it.
+        m_outputFolder = m_besideFirst ? FolderOf(m_inputs.value(0)) : options.outputFolder;
+        if (options.kbps) {
+            m_bitrateText = QStringLiteral("%1 kbps").arg(*options.kbps);
+            m_bitratePosition = int(bitrateItems().indexOf(m_bitrateText));
+        } else {
+            m_bitrateText = bitrateItems().first();
+            m_bitratePosition = 0;
+        }
+    }
+
+    int fileCount() const override { return int(m_inputs.size()); }
+    QString fileAt(int position) const override { return m_inputs.at(position - 1); }
+    QString outputFolderText() const override { return m_outputFolder; }
+    bool saveToFolderSelected() const override { return !m_besideFirst; }
+    bool saveBesideFirstFile() const override { return m_besideFirst; }
+    int bitrateChoicePosition() const override { return m_bitratePosition; }
+    QString bitrateChoiceText() const override { return m_bitrateText; }
+    ProgressDisplay& progress() override { return m_bar; }
+    void setBusy(bool) override {}
+
+private:
+    QStringList m_inputs;
+    QString m_outputFolder;
+    bool m_besideFirst = false;
+    int m_bitratePosition = 0;
+    QString m_bitrateText;
+    UnseenBar m_bar;
+};
+
+// A box's text as lines ("\r\n" and "\r" break lines in boxes); on a
+// terminal without the control characters a file name may carry.
+QString printable(const QString& text, FILE* stream)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    if (isTerminal(stream)) {
+        for (QString& line : lines)
+            line = terminalSafe(line);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+// The length of an input as ffmpeg reads it from the file's header;
+// 0 when it does not say.
+double secondsOf(const QString& ffmpeg, const QString& input)
+{
+    QProcess probe;
+    probe.start(ffmpeg, probeArguments(input));
+    probe.waitForFinished(10000);
+    static const QRegularExpression duration(QStringLiteral("Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
+    const auto match = duration.match(QString::fromLocal8Bit(probe.readAllStandardError()));
+    if (!match.hasMatch())
+        return 0;
+    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
+}
+
+} // namespace
+
+bool isTerminal(FILE* stream)
+{
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stream));
+#else
+    return ::isatty(::fileno(stream));
+#endif
+}
+
+HeadlessJoin::HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out, FILE* err)
+    : m_options(std::move(options)), m_programFolder(std::move(programFolder)), m_out(out), m_err(err)
+{
+}
+
+int HeadlessJoin::run()
+{
+    const QStringList inputs = collectInputs();
+    ChosenControls controls(inputs, m_options);
+    KeptMessages messages;
+    ConsoleProgress progress(m_err, isTerminal(m_err));
+    progress.setInputs(inputs, progress.isTerminal() ? inputSeconds(inputs) : QList<double>());
+
+    JoinJob job(controls, messages, m_programFolder);
+    job.setEntryPause(std::chrono::milliseconds(0));
+    job.setToolProgress([&progress](qsizetype input, double secondsJoined) { progress.show(input, secondsJoined); });
+    job.start();
+    progress.finish();
+
+    if (messages.texts == QStringList{QStringLiteral("Done.")}) {
+        const QString folder = controls.saveBesideFirstFile() ? FolderOf(inputs.first()) : m_options.outputFolder;
+        std::fprintf(m_out, "%s\n", qPrintable(CollapseBackslashes(JoinPath(folder, joinedName))));
+        return 0;
+    }
+    for (const QString& text : std::as_const(messages.texts))
+        std::fprintf(m_err, "tessaloop: %s\n", qPrintable(printable(text, m_err)));
+    return 1;
+}
+
+// Files as they are; folders scanned for MP3 files as the window's folder
+// scan does it: level by level, each folder's names in name order, hidden
+// folders and files left out.
+QStringList HeadlessJoin::collectInputs()
+{
+    FileList list;
+    KeptMessages messages;
+    QStringList tooDeep;
+    for (const QString& entry : std::as_const(m_options.entries)) {
+        if (FolderExists(entry))
+            tooDeep += appendFolderTree(list, entry, QStringLiteral("*.mp3"), messages).tooDeep;
+        else
+            list.append(entry);
+    }
+    tellFoldersTooDeep(messages, tooDeep);
+    for (const QString& text : std::as_const(messages.texts))
+        std::fprintf(m_err, "tessaloop: %s\n", qPrintable(printable(text, m_err)));
+    return list.texts();
+}
+
+QList<double> HeadlessJoin::inputSeconds(const QStringList& inputs) const
+{
+    const QString bundled = QDir(m_programFolder).filePath(QStringLiteral("tools/ffmpeg"));
+    const QString ffmpeg =
+        QFileInfo(bundled).isFile() ? bundled : QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
+    QList<double> seconds;
+    if (ffmpeg.isEmpty())
+        return seconds;
+    for (const QString& input : inputs)
+        seconds.append(secondsOf(ffmpeg, input));
+    return seconds;
+}
+
+} // namespace tessaloop

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/CommandLineOptions.h"
+
+#include <cstdio>
+
+namespace tessaloop {
+
+// A join without a window, for scripts and terminals ("tessaloop --join").
+// The entries (files, and folders scanned for MP3 files in name order) are
+// joined by the window's own engine and rules into Joined.mp3, without the
+// window's pause per file and without its settings. Prints the path of the
+// result on out; progress and failures go to err.
+class HeadlessJoin {
+public:
+    HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
+
+    // Joins; the exit code: 0 when Joined.mp3 was written, 1 when not.
+    int run();
+
+private:
+    QStringList collectInputs();
+    QList<double> inputSeconds(const QStringList& inputs) const;
+
+    CommandLineOptions m_options;
+    QString m_programFolder;
+    FILE* m_out;
+    FILE* m_err;
+};
+
+// True when stream is a terminal (not a file or a pipe).
+bool isTerminal(FILE* stream);
+
+} // namespace tessaloop

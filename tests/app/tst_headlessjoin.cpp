@@ -1,0 +1,176 @@
+#include "app/HeadlessJoin.h"
+
+#include "AudioFixtures.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstdio>
+#include <memory>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+// A file standing in for standard output or error, read back as text.
+class CapturedStream {
+public:
+    CapturedStream() : m_file(std::tmpfile()) {}
+    ~CapturedStream() { std::fclose(m_file); }
+    CapturedStream(const CapturedStream&) = delete;
+    CapturedStream& operator=(const CapturedStream&) = delete;
+    FILE* stream() const { return m_file; }
+    QString text() const
+    {
+        std::fflush(m_file);
+        std::rewind(m_file);
+        QByteArray bytes;
+        char chunk[4096];
+        while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, m_file))
+            bytes.append(chunk, qsizetype(read));
+        return QString::fromLocal8Bit(bytes);
+    }
+
+private:
+    FILE* m_file;
+};
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+// "tessaloop --join" with the real sox and ffmpeg, through the same engine
+// as the window, without its pauses.
+class TestHeadlessJoin : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void foldersInNameOrderAndMixedFormats();
+    void sameBitRateBesideFirstFile();
+    void failureLeavesOlderResultAndSaysWhy_data();
+    void failureLeavesOlderResultAndSaysWhy();
+
+private:
+    QString path(const QString& relative) const { return m_root->filePath(relative); }
+    int join(const CommandLineOptions& options)
+    {
+        return HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), m_err->stream()).run();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<CapturedStream> m_out;
+    std::unique_ptr<CapturedStream> m_err;
+};
+
+void TestHeadlessJoin::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    for (const char* folder : {"album/Disc 2", "album/.Trash-1000", "out"})
+        QVERIFY(QDir().mkpath(path(QLatin1String(folder))));
+    m_out = std::make_unique<CapturedStream>();
+    m_err = std::make_unique<CapturedStream>();
+}
+
+// A folder's names in name order (more of them than the file system keeps
+// in that order), its sub-folder after its own files, a hidden folder and
+// files that are no MP3 left out, and files of other rates and channels
+// joined whole.
+void TestHeadlessJoin::foldersInNameOrderAndMixedFormats()
+{
+    constexpr int tracks = 12;
+    QStringList expectedLines;
+    for (int track = 1; track <= tracks; ++track) {
+        const QString name = QStringLiteral("Track %1.mp3").arg(track);
+        QVERIFY(makeTone(path(QStringLiteral("album/") + name), {.seconds = 0.1, .sampleRate = 44100}));
+        expectedLines << QStringLiteral("Joining %1/14: %2").arg(track).arg(name);
+    }
+    QVERIFY(makeTone(path(QStringLiteral("album/Disc 2/mono.mp3")),
+                     {.seconds = 0.2, .sampleRate = 22050, .channels = 1}));
+    QVERIFY(makeTone(path(QStringLiteral("album/.Trash-1000/old.mp3")), {.seconds = 5}));
+    QVERIFY(writeFile(path(QStringLiteral("album/cover.jpg")), "no audio"));
+    QVERIFY(makeTone(path(QStringLiteral("last.mp3")), {.seconds = 0.3}));
+    expectedLines << QStringLiteral("Joining 13/14: mono.mp3") << QStringLiteral("Joining 14/14: last.mp3");
+
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album")), path(QStringLiteral("last.mp3"))};
+    options.outputFolder = path(QStringLiteral("out"));
+    QCOMPARE(join(options), 0);
+
+    const QString joined = path(QStringLiteral("out/Joined.mp3"));
+    QCOMPARE(m_out->text(), joined + QLatin1Char('\n'));
+    QCOMPARE(m_err->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLines);
+    const AudioInfo info = readAudioInfo(joined);
+    QCOMPARE(info.kbps, 128);
+    QVERIFY2(info.seconds >= 1.7 && info.seconds < 1.76, qPrintable(QString::number(info.seconds)));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Joined.mp3")});
+}
+
+void TestHeadlessJoin::sameBitRateBesideFirstFile()
+{
+    QVERIFY(makeTone(path(QStringLiteral("album/first.mp3")), {.seconds = 0.3, .kbps = 64}));
+    QVERIFY(makeTone(path(QStringLiteral("second.mp3")), {.seconds = 0.3, .kbps = 160}));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album/first.mp3")), path(QStringLiteral("second.mp3"))};
+    options.kbps.reset();
+    options.besideFirst = true;
+    QCOMPARE(join(options), 0);
+
+    const QString joined = path(QStringLiteral("album/Joined.mp3"));
+    QCOMPARE(m_out->text(), joined + QLatin1Char('\n'));
+    QCOMPARE(readAudioInfo(joined).kbps, 64);
+}
+
+void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("entry");        // under the scratch folder
+    QTest::addColumn<QString>("outputFolder"); // under the scratch folder
+    QTest::addColumn<QString>("reason");       // in what is printed
+    QTest::newRow("input that is no audio")
+        << QStringLiteral("album/cover.mp3") << QStringLiteral("out")
+        << QStringLiteral("Join fail.\n\nCannot read \"");
+    QTest::newRow("folder without MP3 files")
+        << QStringLiteral("album/Disc 2") << QStringLiteral("out") << QStringLiteral("No files added.");
+    QTest::newRow("output folder that does not exist")
+        << QStringLiteral("good.mp3") << QStringLiteral("no such folder")
+        << QStringLiteral("Folder does not exist.");
+}
+
+void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(path(QStringLiteral("album/cover.mp3")), "no audio"));
+    QVERIFY(makeTone(path(QStringLiteral("good.mp3")), {.seconds = 0.2}));
+    QVERIFY(writeFile(path(QStringLiteral("out/Joined.mp3")), "an older join"));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(entry)};
+    options.outputFolder = path(outputFolder);
+    QCOMPARE(join(options), 1);
+
+    QCOMPARE(m_out->text(), QString());
+    QVERIFY2(m_err->text().contains(QStringLiteral("tessaloop: ") + reason), qPrintable(m_err->text()));
+    QCOMPARE(readFile(path(QStringLiteral("out/Joined.mp3"))), QByteArray("an older join"));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Joined.mp3")});
+}
+
+QTEST_GUILESS_MAIN(TestHeadlessJoin)
+#include "tst_headlessjoin.moc"
