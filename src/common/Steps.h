@@ -42,6 +42,13 @@ private:
 //             return;
 //         for (...) trap.at(104, [&] { ... });
 //     });
+//
+// A statement that leaves the handler, or skips the statements after it,
+// does so only when it ran: a failed one goes on with the next statement.
+//
+//         if (trap.at(106, [&] { ... }))
+//             return;
+//         trap.at(108, [&] { ... }); // also after a failed 106
 class Trap {
 public:
     Trap(UserDialogs& dialogs, TrapTag tag, std::function<bool()> stopRequested = {});
