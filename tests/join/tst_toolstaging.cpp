@@ -65,11 +65,11 @@ void TestToolStaging::cleanup()
 void TestToolStaging::stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
                                      const std::function<void()>& whileStaged)
 {
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
-        .run(staging.stageSteps());
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run([&](Trap& trap) { staging.stage(trap); });
     whileStaged();
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
-        .run(staging.removeSteps());
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run([&](Trap& trap) { staging.removeStaged(trap); });
     QVERIFY2(tempEntries().isEmpty(), qPrintable(tempEntries().join(QLatin1Char(' '))));
 }
 
