@@ -51,8 +51,9 @@ void LoadSampleFiles(FileList& list, const QString& programFolder, SettingsStore
 void loadSamplesClicked(FileList& list, const QString& programFolder, SettingsStore& settings,
                         UserDialogs& dialogs)
 {
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton11_Click")})
-        .run({step(100, [&] { LoadSampleFiles(list, programFolder, settings, dialogs); })});
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton11_Click")}).run([&](Trap& trap) {
+        trap.at(100, [&] { LoadSampleFiles(list, programFolder, settings, dialogs); });
+    });
 }
 
 } // namespace tessaloop
