@@ -45,7 +45,7 @@ void FileAdder::addByDialog()
             return;
         trap.at(124, [&] {
             for (const QString& path : std::as_const(chosen))
-                m_list.append(CollapseBackslashes(path));
+                m_list.append(collapseDoubledSeparators(path));
         });
     });
 }

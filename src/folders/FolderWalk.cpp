@@ -128,7 +128,7 @@ private:
         // A hidden folder (".Trash-1000", ".cache", ".git") holds what the
         // system or a program keeps, no music the user chose.
         const QString name = entry.fileName();
-        if (isHiddenName(name) || HasUnsafeNameChars(name))
+        if (isHiddenName(name) || hasUnsafeNameChars(name))
             return;
         // Only a symbolic link can lead back to a folder already met; any
         // other sub-folder's real path follows from its parent's.
@@ -188,8 +188,8 @@ private:
 
 } // namespace
 
-QStringList GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
-                                  const FolderEntryVisitor& onFile)
+QStringList collectSubfolders(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                              const FolderEntryVisitor& onFile)
 {
     return FolderWalk(folders, onFile).run(recurse, dialogs);
 }

@@ -22,10 +22,10 @@ void chooseOutputFolder(UserDialogs& dialogs, SettingsStore& settings,
         // goes on with 108, which puts the folder in as chosen.
         const auto keptWithoutSeparator = [&] {
             settings.write(QStringLiteral("LastFolderDot"), folder);
-            return !EndsWithSeparator(folder);
+            return !endsWithSeparator(folder);
         };
         if (trap.when(104, keptWithoutSeparator)
-            && trap.at(106, [&] { setOutputFolderText(WithTrailingSeparator(folder)); }))
+            && trap.at(106, [&] { setOutputFolderText(withTrailingSeparator(folder)); }))
             return;
         trap.at(108, [&] { setOutputFolderText(folder); });
     });

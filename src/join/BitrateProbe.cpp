@@ -34,7 +34,7 @@ BitrateProbe::BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString 
 {
 }
 
-QString BitrateProbe::GetBitrateOfMP3(const QString& file)
+QString BitrateProbe::bitrateOfFile(const QString& file)
 {
     QString report;
     QString result;
@@ -53,7 +53,7 @@ QString BitrateProbe::GetBitrateOfMP3(const QString& file)
 // The chosen entry when it names a bitrate, else the file's own, else 128.
 // 102 and 106 end the handler only when they ran: a failed one goes on with
 // the next statement.
-QString BitrateProbe::GetBitrateCombo(const QString& choiceText, const QString& file)
+QString BitrateProbe::bitrateForChoice(const QString& choiceText, const QString& file)
 {
     QString result;
     Trap(m_dialogs, probeTag("GetBitrateCombo")).run([&](Trap& trap) {
@@ -61,7 +61,7 @@ QString BitrateProbe::GetBitrateCombo(const QString& choiceText, const QString& 
             && trap.at(102, [&] { result = bitrateFromChoice(choiceText); }))
             return;
         if (trap.when(104, [&] { return isVisibleFile(file); })
-            && trap.at(106, [&] { result = GetBitrateOfMP3(file); }))
+            && trap.at(106, [&] { result = bitrateOfFile(file); }))
             return;
         trap.at(108, [&] { result = QStringLiteral("128"); });
     });

@@ -193,9 +193,9 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(148, [this] { readEntry(); });
         if (trap.when(150, [this] { return m_position == 1; }))
             chooseOutput(trap);
-        trap.at(166, [this] { m_outputPath = CollapseBackslashes(m_outputPath); });
+        trap.at(166, [this] { m_outputPath = collapseDoubledSeparators(m_outputPath); });
         trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
-        trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + FileNameOf(m_currentEntry)); });
+        trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
         trap.at(174, [this] { m_inputs << m_currentEntry; });
         trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
@@ -212,17 +212,17 @@ void JoinJob::Run::chooseOutput(Trap& trap)
     const QString joinedName = QStringLiteral("Joined.mp3");
     const bool inChosenFolder =
         trap.when(152, [this] { return controls().saveToFolderSelected(); })
-        && trap.at(154, [&] { m_outputPath = JoinPath(controls().outputFolderText(), joinedName); });
+        && trap.at(154, [&] { m_outputPath = joinPath(controls().outputFolderText(), joinedName); });
     if (!inChosenFolder && trap.when(156, [this] { return controls().saveBesideFirstFile(); }))
-        trap.at(158, [&] { m_outputPath = JoinPath(FolderOf(m_currentEntry), joinedName); });
+        trap.at(158, [&] { m_outputPath = joinPath(folderOf(m_currentEntry), joinedName); });
 
     const bool fromChoice =
         trap.when(160, [this] { return controls().bitrateChoicePosition() > 0; })
         && trap.at(162, [this] {
-               m_bitrateText = probe().GetBitrateCombo(controls().bitrateChoiceText(), m_currentEntry);
+               m_bitrateText = probe().bitrateForChoice(controls().bitrateChoiceText(), m_currentEntry);
            });
     if (!fromChoice)
-        trap.at(164, [this] { m_bitrateText = probe().GetBitrateOfMP3(m_currentEntry); });
+        trap.at(164, [this] { m_bitrateText = probe().bitrateOfFile(m_currentEntry); });
 }
 
 void JoinJob::Run::tellOutcome(Trap& trap)
@@ -230,7 +230,7 @@ void JoinJob::Run::tellOutcome(Trap& trap)
     trap.at(196, [this] { controls().setBusy(false); });
     trap.at(198, [this] { bar().setValue(0); });
     trap.at(200, [this] { bar().setText(ProgressDisplay::restingText()); });
-    const bool done = trap.when(202, [this] { return m_joined && PathExists(m_outputPath); })
+    const bool done = trap.when(202, [this] { return m_joined && pathExists(m_outputPath); })
                       && trap.at(204, [this] { message(QStringLiteral("Done.")); });
     if (!done) {
         trap.at(206, [this] {
@@ -250,7 +250,7 @@ JoinJob::Run::Check JoinJob::Run::checkList()
 
 JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
 {
-    if (!FolderExists(controls().outputFolderText()))
+    if (!folderExists(controls().outputFolderText()))
         return Check::Missing;
     return refuseIf(outputFolderProblem());
 }
@@ -283,7 +283,7 @@ QString JoinJob::Run::chosenOutputFolder() const
     if (controls().saveToFolderSelected())
         return controls().outputFolderText();
     if (controls().saveBesideFirstFile())
-        return FolderOf(controls().fileAt(1));
+        return folderOf(controls().fileAt(1));
     return {};
 }
 

@@ -81,7 +81,7 @@ void ToolStaging::removeStaged(Trap& trap)
     for (const ToolRow& row : toolSet()) {
         trap.at(row.removeLine, [&] {
             if (!privateFolder().isEmpty())
-                DeleteFileQuiet(stagedPath(row));
+                deleteFileQuietly(stagedPath(row));
             if (&row == &toolSet().back())
                 removePrivateFolder();
         });
@@ -127,14 +127,14 @@ void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
 
 bool ToolStaging::needsWriting(const ToolRow& row) const
 {
-    return !m_bundledSource.isEmpty() && !PathExists(stagedPath(row));
+    return !m_bundledSource.isEmpty() && !pathExists(stagedPath(row));
 }
 
 void ToolStaging::write(const ToolRow& row)
 {
     QCoreApplication::processEvents();
     const QString target = stagedPath(row);
-    if (PathExists(target))
+    if (pathExists(target))
         return;
     if (privateFolder().isEmpty() || !QFile::copy(m_bundledSource, target))
         failStep(QStringLiteral("Cannot write \"%1\".").arg(target));
@@ -144,7 +144,7 @@ void ToolStaging::write(const ToolRow& row)
 
 QString ToolStaging::stagedPath(const ToolRow& row) const
 {
-    return JoinPath(privateFolder(), row.fileName);
+    return joinPath(privateFolder(), row.fileName);
 }
 
 QString ToolStaging::programPath(const QString& fileName) const
@@ -177,7 +177,7 @@ void ToolStaging::removePrivateFolder()
         m_folder->remove();
 }
 
-void DeleteFileQuiet(const QString& path)
+void deleteFileQuietly(const QString& path)
 {
     QCoreApplication::processEvents();
     if (QFile::remove(path) || !QFileInfo::exists(path))

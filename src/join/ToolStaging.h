@@ -74,6 +74,6 @@ private:
 
 // Deletes a file, quietly: a read-only file is made writable and deleted
 // again; every failure is ignored.
-void DeleteFileQuiet(const QString& path);
+void deleteFileQuietly(const QString& path);
 
 } // namespace tessaloop

@@ -23,7 +23,7 @@ private slots:
     void bundledToolsCopiedIntoPrivateFolder();
     void missingProgramNamesWhatToInstall_data();
     void missingProgramNamesWhatToInstall();
-    void deleteFileQuietRemovesReadOnlyFile();
+    void deleteFileQuietlyRemovesReadOnlyFile();
 
 private:
     void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
@@ -104,11 +104,11 @@ void TestToolStaging::bundledToolsCopiedIntoPrivateFolder()
     ToolStaging staging(scratch("program"), m_runner);
     stageAndRemove(staging, dialogs, [&] {
         QVERIFY(dialogs.messages.isEmpty());
-        const QString staged = JoinPath(staging.privateFolder(), QStringLiteral("sox"));
+        const QString staged = joinPath(staging.privateFolder(), QStringLiteral("sox"));
         QCOMPARE(staging.programPath(QStringLiteral("sox")), staged);
         QVERIFY(QFileInfo(staged).isExecutable());
-        QVERIFY(QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(1).fileName)));
-        QVERIFY(!QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(2).fileName)));
+        QVERIFY(QFile::exists(joinPath(staging.privateFolder(), toolSet().at(1).fileName)));
+        QVERIFY(!QFile::exists(joinPath(staging.privateFolder(), toolSet().at(2).fileName)));
         QCOMPARE(staging.programPath(QStringLiteral("ffmpeg")),
                  QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
     });
@@ -172,16 +172,16 @@ void TestToolStaging::missingProgramNamesWhatToInstall()
     });
 }
 
-void TestToolStaging::deleteFileQuietRemovesReadOnlyFile()
+void TestToolStaging::deleteFileQuietlyRemovesReadOnlyFile()
 {
     const QString path = QDir(scratch("rest")).filePath(QStringLiteral("sox"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QFile::setPermissions(path, QFile::ReadOwner);
-    DeleteFileQuiet(path);
+    deleteFileQuietly(path);
     QVERIFY(!QFile::exists(path));
-    DeleteFileQuiet(path); // nothing there: still quiet
+    deleteFileQuietly(path); // nothing there: still quiet
 }
 
 QTEST_GUILESS_MAIN(TestToolStaging)
