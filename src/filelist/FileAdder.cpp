@@ -6,7 +6,6 @@
 #include "common/UserDialogs.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderTreeAdd.h"
-#include "folders/FolderPicker.h"
 
 namespace tessaloop {
 
@@ -75,8 +74,7 @@ void FileAdder::addByFolder()
         if (!trap.when(102, [&] { return !answer.isEmpty(); }))
             return;
         trap.at(104, [&] {
-            folder = FolderPicker(m_dialogs, QStringLiteral("Please select folder:"),
-                                  m_settings.read(kLastFolder));
+            folder = m_dialogs.chooseFolder(QStringLiteral("Please select folder:"), m_settings.read(kLastFolder));
         });
         if (!trap.when(106, [&] { return !folder.isEmpty(); }))
             return;

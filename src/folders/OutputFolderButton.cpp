@@ -2,7 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "common/Steps.h"
-#include "folders/FolderPicker.h"
+#include "common/UserDialogs.h"
 #include "folders/NameRules.h"
 
 namespace tessaloop {
@@ -14,7 +14,7 @@ void chooseOutputFolder(UserDialogs& dialogs, SettingsStore& settings,
     Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton12_Click")}).run([&](Trap& trap) {
         trap.at(100, [&] {
             const QString start = settings.read(QStringLiteral("LastFolder"));
-            folder = FolderPicker(dialogs, QStringLiteral("Please select folder:"), start);
+            folder = dialogs.chooseFolder(QStringLiteral("Please select folder:"), start);
         });
         if (!trap.when(102, [&] { return !folder.isEmpty(); }))
             return;
