@@ -3,7 +3,7 @@
 #include "filelist/FileList.h"
 #include "filelist/SampleFiles.h"
 
-#include "../join/JoinFixture.h"
+#include "JoinFixture.h"
 #include "MemorySettings.h"
 
 #include <QMimeData>
