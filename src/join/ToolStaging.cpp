@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "common/Steps.h"
 #include "join/SoxFormats.h"
 
 #include <QCoreApplication>

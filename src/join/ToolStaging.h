@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/Steps.h"
-
 #include <QString>
 
 #include <memory>
@@ -12,11 +10,12 @@ class QTemporaryDir;
 namespace tessaloop {
 
 class CommandRunner;
+class Trap;
 
 // One row of the ToolSet: a program the join runs or a library a bundled
-// program loads.
-// Its numbered statements: load, "already there?" and write while staging
-// (the last row checks and writes in one statement), and its removal.
+// program loads, with the numbers of its statements: load, "already
+// there?" and write while staging (the last row checks and writes in one
+// statement), and its removal afterwards.
 struct ToolRow {
     QString fileName;
     bool isProgram;

@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "common/Steps.h"
 #include "join/CommandRunner.h"
 
 #include "ScriptedDialogs.h"
