@@ -27,7 +27,7 @@ inline const QString& supportAddress()
     return address;
 }
 
-// The text of the box that reports a failed step:
+// The text of the box that reports a failed statement:
 // description CR LF "in <origin>.<module>.<procedure> at line <n>" CR CR
 // and the request to send a screenshot to our support address.
 QString errorReportText(const QString& description, const TrapTag& tag, int line);

@@ -27,7 +27,7 @@ PathRules PathRules::native()
 #endif
 }
 
-bool PathExists(const QString& path)
+bool pathExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
@@ -35,7 +35,7 @@ bool PathExists(const QString& path)
     return info.exists() && info.lastModified().isValid();
 }
 
-bool FolderExists(const QString& path)
+bool folderExists(const QString& path)
 {
     return !path.isEmpty() && QFileInfo(path).isDir();
 }
@@ -56,7 +56,7 @@ QString collapsePairs(const QString& text, QChar separator)
 
 } // namespace
 
-QString CollapseBackslashes(const QString& path, PathRules rules)
+QString collapseDoubledSeparators(const QString& path, PathRules rules)
 {
     if (path.isEmpty())
         return path;
@@ -69,13 +69,13 @@ QString CollapseBackslashes(const QString& path, PathRules rules)
     return QString(2, rules.separator) + collapsePairs(path.mid(restStart), rules.separator);
 }
 
-QString FolderOf(const QString& path, PathRules rules)
+QString folderOf(const QString& path, PathRules rules)
 {
     const qsizetype last = path.lastIndexOf(rules.separator);
     return last < 0 ? QString() : path.left(last + 1);
 }
 
-QString FileNameOf(const QString& path, PathRules rules)
+QString fileNameOf(const QString& path, PathRules rules)
 {
     return path.mid(path.lastIndexOf(rules.separator) + 1);
 }
@@ -91,7 +91,7 @@ QString shortenedForMessage(const QString& path)
     return path.size() <= 2 * kept ? path : path.left(kept) + QChar(0x2026) + path.right(kept);
 }
 
-QString JoinPath(const QString& folder, const QString& name)
+QString joinPath(const QString& folder, const QString& name)
 {
     return folder + QDir::separator() + name;
 }

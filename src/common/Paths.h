@@ -18,21 +18,21 @@ struct PathRules {
 
 // True when the last-modification time of the named file or folder can be
 // read. Never fails and changes nothing.
-bool PathExists(const QString& path);
+bool pathExists(const QString& path);
 
 // True when the path names an existing folder.
-bool FolderExists(const QString& path);
+bool folderExists(const QString& path);
 
 // Normalises a path put together from pieces: every pair of separators,
 // found left to right without overlap, becomes one. Under rules with network
 // roots a path that starts with a separator starts with exactly two.
-QString CollapseBackslashes(const QString& path, PathRules rules = PathRules::native());
+QString collapseDoubledSeparators(const QString& path, PathRules rules = PathRules::native());
 
 // The path up to and including its last separator; empty without one.
-QString FolderOf(const QString& path, PathRules rules = PathRules::native());
+QString folderOf(const QString& path, PathRules rules = PathRules::native());
 
 // The path after its last separator; the whole path without one.
-QString FileNameOf(const QString& path, PathRules rules = PathRules::native());
+QString fileNameOf(const QString& path, PathRules rules = PathRules::native());
 
 // True when a path is too long for the system to open (PATH_MAX, counted in
 // the bytes of the name as the system sees it, with its terminating zero).
@@ -43,6 +43,6 @@ bool exceedsSystemPathLimit(const QString& path);
 QString shortenedForMessage(const QString& path);
 
 // Appends a separator and a name to a folder text, as paths are built here.
-QString JoinPath(const QString& folder, const QString& name);
+QString joinPath(const QString& folder, const QString& name);
 
 } // namespace tessaloop

@@ -31,7 +31,7 @@ void addDropped(FileList& list, const QStringList& paths, UserDialogs& dialogs)
 {
     QStringList tooDeep;
     for (const QString& path : paths) {
-        if (FolderExists(path))
+        if (folderExists(path))
             tooDeep += appendFolderTree(list, path, QStringLiteral("*.*"), dialogs).tooDeep;
         else
             list.append(path);

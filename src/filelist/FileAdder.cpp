@@ -6,7 +6,6 @@
 #include "common/UserDialogs.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderTreeAdd.h"
-#include "folders/FolderPicker.h"
 
 namespace tessaloop {
 
@@ -32,19 +31,22 @@ QString FileAdder::extensionPrompt()
 void FileAdder::addByDialog()
 {
     QStringList chosen;
-    TrappedSteps(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")})
-        .run({step(112, [&] {
-                  chosen = m_dialogs.chooseFiles(
-                      QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
-                      QStringLiteral("MP3 Files (*.mp3)"));
-              }),
-              step(114, [&] { return chosen.isEmpty() ? Flow::end() : Flow::next(); }),
-              step(118, [&] { return chosen.size() == 1 ? Flow::next() : Flow::goTo(124); }),
-              step(122, [&] { m_list.append(chosen.first()); return Flow::end(); }),
-              step(124, [&] {
-                  for (const QString& path : std::as_const(chosen))
-                      m_list.append(CollapseBackslashes(path));
-              })});
+    Trap(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton1_Click")}).run([&](Trap& trap) {
+        trap.at(112, [&] {
+            chosen = m_dialogs.chooseFiles(QStringLiteral("Add File(s) - Hold Ctrl to select multiple files"),
+                                           QStringLiteral("MP3 Files (*.mp3)"));
+        });
+        if (!trap.when(114, [&] { return !chosen.isEmpty(); }))
+            return;
+        // One file is added as chosen; a failed 122 goes on with 124.
+        if (trap.when(118, [&] { return chosen.size() == 1; })
+            && trap.at(122, [&] { m_list.append(chosen.first()); }))
+            return;
+        trap.at(124, [&] {
+            for (const QString& path : std::as_const(chosen))
+                m_list.append(collapseDoubledSeparators(path));
+        });
+    });
 }
 
 QString FileAdder::patternForAnswer(const QString& answer)
@@ -62,29 +64,34 @@ void FileAdder::addByFolder()
     QString answer;
     QString folder;
     FolderTreeAdded scanned;
-    TrappedSteps(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton4_Click")})
-        .run({step(100, [&] {
-                  answer = m_dialogs.askText(extensionPrompt(),
-                                             m_settings.read(kExtension, QStringLiteral("mp3")))
-                               .value_or(QString());
-                  if (!answer.isEmpty())
-                      m_settings.write(kExtension, answer);
-              }),
-              step(102, [&] { return answer.isEmpty() ? Flow::end() : Flow::next(); }),
-              step(104, [&] {
-                  folder = FolderPicker(m_dialogs, QStringLiteral("Please select folder:"),
-                                        m_settings.read(kLastFolder));
-              }),
-              step(106, [&] { return folder.isEmpty() ? Flow::end() : Flow::next(); }),
-              step(334, [&] { m_settings.write(kLastFolder, folder); }),
-              step(112, [&] { m_setBusy(true); }),
-              step(116, [&] { scanned = appendFolderTree(m_list, folder, patternForAnswer(answer), m_dialogs); }),
-              step(136, [&] { m_setBusy(false); }),
-              step(138, [&] {
-                  tellFoldersTooDeep(m_dialogs, scanned.tooDeep);
-                  if (scanned.added == 0)
-                      m_dialogs.showMessage(QStringLiteral("No matching files found in this folder."));
-              })});
+    Trap(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton4_Click")}).run([&](Trap& trap) {
+        trap.at(100, [&] {
+            answer = m_dialogs.askText(extensionPrompt(), m_settings.read(kExtension, QStringLiteral("mp3")))
+                         .value_or(QString());
+            if (!answer.isEmpty())
+                m_settings.write(kExtension, answer);
+        });
+        if (!trap.when(102, [&] { return !answer.isEmpty(); }))
+            return;
+        trap.at(104, [&] {
+            folder = m_dialogs.chooseFolder(QStringLiteral("Please select folder:"), m_settings.read(kLastFolder));
+        });
+        if (!trap.when(106, [&] { return !folder.isEmpty(); }))
+            return;
+        // 334, out of order here, is the number the error report has always
+        // shown for this statement.
+        trap.at(334, [&] { m_settings.write(kLastFolder, folder); });
+        trap.at(112, [&] { m_setBusy(true); });
+        trap.at(116, [&] {
+            scanned = appendFolderTree(m_list, folder, patternForAnswer(answer), m_dialogs);
+        });
+        trap.at(136, [&] { m_setBusy(false); });
+        trap.at(138, [&] {
+            tellFoldersTooDeep(m_dialogs, scanned.tooDeep);
+            if (scanned.added == 0)
+                m_dialogs.showMessage(QStringLiteral("No matching files found in this folder."));
+        });
+    });
 }
 
 } // namespace tessaloop

@@ -29,9 +29,9 @@ FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QS
     // kept per folder, so no folder is read a second time for its files.
     const FileNamePattern matcher(pattern);
     QHash<QString, QStringList> filesOf;
-    QStringList folders{WithTrailingSeparator(folder)};
+    QStringList folders{withTrailingSeparator(folder)};
     FolderTreeAdded result;
-    result.tooDeep = GetSubDirectories2016(
+    result.tooDeep = collectSubfolders(
         folders, true, dialogs, [&](const QString& walked, const QFileInfo& entry) {
             QStringList& names = filesOf[walked];
             if (isListedFile(entry, matcher))
@@ -44,12 +44,12 @@ FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QS
         if (result.tooDeep.contains(walked))
             continue;
         const auto listed = filesOf.constFind(walked);
-        const QStringList names = listed != filesOf.cend() ? *listed : ListFolderFiles(walked, pattern);
+        const QStringList names = listed != filesOf.cend() ? *listed : listFolderFiles(walked, pattern);
         QStringList paths;
         for (const QString& name : names) {
             if (isSkippedName(name))
                 continue;
-            const QString path = CollapseBackslashes(walked + name);
+            const QString path = collapseDoubledSeparators(walked + name);
             if (exceedsSystemPathLimit(path)) {
                 if (!result.tooDeep.contains(walked))
                     result.tooDeep.append(walked);

@@ -37,31 +37,38 @@ void ListEditor::move(const QString& procedure, int direction)
 {
     const bool up = direction < 0;
     int p = 0;
-    TrappedSteps(m_dialogs, {QStringLiteral("Form1"), procedure})
-        .run({step(100, [&] { return m_isBusy() ? Flow::end() : Flow::next(); }),
-              step(102, [&] { return m_list.count() == 0 ? Flow::end() : Flow::next(); }),
-              step(104, [&] {
-                  p = m_view.selectedPosition().value_or(0);
-                  return p == 0 ? Flow::goTo(118) : Flow::next();
-              }),
-              step(106, [&] {
-                  const bool atEnd = up ? p == 1 : p >= m_list.count();
-                  return atEnd ? Flow::goTo(118) : Flow::next();
-              }),
-              step(108, [&] { m_list.insertAt(up ? p - 1 : p + 2, m_list.textAt(p)); }),
-              step(110, [&] { m_list.removeAt(up ? p + 1 : p); }),
-              step(112, [&] { m_view.select(p + direction); }),
-              step(114, [&] { m_view.scrollIntoView(p + direction); }),
-              step(116, [&] { m_view.focus(); return Flow::end(); }),
-              step(118, [&] { m_view.focus(); })});
+    Trap(m_dialogs, {QStringLiteral("Form1"), procedure}).run([&](Trap& trap) {
+        if (!trap.when(100, [&] { return !m_isBusy(); }))
+            return;
+        if (!trap.when(102, [&] { return m_list.count() != 0; }))
+            return;
+        // Without a selection, or at the end it moves towards, only the focus
+        // moves (118). A failed 116 goes on with 118.
+        const auto selected = [&] {
+            p = m_view.selectedPosition().value_or(0);
+            return p != 0;
+        };
+        const auto roomToMove = [&] { return up ? p != 1 : p < m_list.count(); };
+        if (trap.when(104, selected) && trap.when(106, roomToMove)) {
+            trap.at(108, [&] { m_list.insertAt(up ? p - 1 : p + 2, m_list.textAt(p)); });
+            trap.at(110, [&] { m_list.removeAt(up ? p + 1 : p); });
+            trap.at(112, [&] { m_view.select(p + direction); });
+            trap.at(114, [&] { m_view.scrollIntoView(p + direction); });
+            if (trap.at(116, [&] { m_view.focus(); }))
+                return;
+        }
+        trap.at(118, [&] { m_view.focus(); });
+    });
 }
 
 void ListEditor::clearList()
 {
-    TrappedSteps(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton10_Click")}).run({step(100, [&] {
-        if (!m_isBusy())
-            m_list.clear();
-    })});
+    Trap(m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton10_Click")}).run([&](Trap& trap) {
+        trap.at(100, [&] {
+            if (!m_isBusy())
+                m_list.clear();
+        });
+    });
 }
 
 } // namespace tessaloop

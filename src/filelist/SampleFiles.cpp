@@ -22,24 +22,24 @@ const QChar kPathSeparator = QLatin1Char('|');
 
 QString sampleFolder(const QString& programFolder)
 {
-    return JoinPath(programFolder, QStringLiteral("Samples")) + QDir::separator();
+    return joinPath(programFolder, QStringLiteral("Samples")) + QDir::separator();
 }
 
-void RecordSampleList(const QString& programFolder, SettingsStore& settings)
+void recordSampleList(const QString& programFolder, SettingsStore& settings)
 {
     const QString folder = sampleFolder(programFolder);
     QStringList paths;
-    for (const QString& name : ListFolderFiles(folder, QStringLiteral("*.*")))
+    for (const QString& name : listFolderFiles(folder, QStringLiteral("*.*")))
         paths.append(folder + name);
-    settings.write(kSnapshot, ScrambleText(paths.join(kPathSeparator), kScrambleKey));
+    settings.write(kSnapshot, scrambleText(paths.join(kPathSeparator), kScrambleKey));
 }
 
-void LoadSampleFiles(FileList& list, const QString& programFolder, SettingsStore& settings,
+void loadSampleFiles(FileList& list, const QString& programFolder, SettingsStore& settings,
                      UserDialogs& dialogs)
 {
-    const QString recorded = UnscrambleText(settings.read(kSnapshot), kScrambleKey);
+    const QString recorded = unscrambleText(settings.read(kSnapshot), kScrambleKey);
     for (const QString& path : recorded.split(kPathSeparator, Qt::SkipEmptyParts)) {
-        if (PathExists(path) && !list.contains(path))
+        if (pathExists(path) && !list.contains(path))
             list.append(path);
     }
     if (dialogs.askYesNo(QStringLiteral(
@@ -51,8 +51,9 @@ void LoadSampleFiles(FileList& list, const QString& programFolder, SettingsStore
 void loadSamplesClicked(FileList& list, const QString& programFolder, SettingsStore& settings,
                         UserDialogs& dialogs)
 {
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton11_Click")})
-        .run({step(100, [&] { LoadSampleFiles(list, programFolder, settings, dialogs); })});
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton11_Click")}).run([&](Trap& trap) {
+        trap.at(100, [&] { loadSampleFiles(list, programFolder, settings, dialogs); });
+    });
 }
 
 } // namespace tessaloop

@@ -14,14 +14,14 @@ QString sampleFolder(const QString& programFolder);
 // Lists the sample folder once and stores the full paths of its files,
 // joined by "|" and scrambled, under "Snapshot". Start-up calls it while
 // "Snapshot" is empty.
-void RecordSampleList(const QString& programFolder, SettingsStore& settings);
+void recordSampleList(const QString& programFolder, SettingsStore& settings);
 
 // Appends every recorded sample file that still exists and is not in the
 // list yet (exact text), then offers to show the sample folder.
-void LoadSampleFiles(FileList& list, const QString& programFolder, SettingsStore& settings,
+void loadSampleFiles(FileList& list, const QString& programFolder, SettingsStore& settings,
                      UserDialogs& dialogs);
 
-// The "Load Sample/Example Files" button: LoadSampleFiles under its error report.
+// The "Load Sample/Example Files" button: loadSampleFiles under its error report.
 void loadSamplesClicked(FileList& list, const QString& programFolder, SettingsStore& settings,
                         UserDialogs& dialogs);
 

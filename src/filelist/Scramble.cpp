@@ -21,7 +21,7 @@ QByteArray combineWithKey(const QByteArray& bytes, const QByteArray& key, Combin
 
 } // namespace
 
-QString ScrambleText(const QString& text, const QString& key)
+QString scrambleText(const QString& text, const QString& key)
 {
     return QString::fromLatin1(combineWithKey(text.toUtf8(), key.toLatin1(), [](int c, int k) {
         const int v = c + k;
@@ -29,7 +29,7 @@ QString ScrambleText(const QString& text, const QString& key)
     }));
 }
 
-QString UnscrambleText(const QString& scrambled, const QString& key)
+QString unscrambleText(const QString& scrambled, const QString& key)
 {
     return QString::fromUtf8(combineWithKey(scrambled.toLatin1(), key.toLatin1(), [](int c, int k) {
         const int v = c - k;

@@ -8,7 +8,7 @@
 
 namespace tessaloop {
 
-bool IsExistingFile(const QString& path)
+bool isExistingFile(const QString& path)
 {
     // The system's answer for an open that asks for no access: any regular
     // file. Pipes and devices are no files to join (and could block an open).
@@ -22,7 +22,7 @@ bool isListedFile(const QFileInfo& entry, const FileNamePattern& pattern)
     return entry.isFile() && pattern.matches(entry.fileName());
 }
 
-QStringList ListFolderFiles(const QString& folder, const QString& pattern)
+QStringList listFolderFiles(const QString& folder, const QString& pattern)
 {
     const FileNamePattern matcher(pattern);
     QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);

@@ -11,15 +11,15 @@ class FileNamePattern;
 
 // True when path names an existing file (not a folder, pipe or device) that
 // the system can open. Never fails.
-bool IsExistingFile(const QString& path);
+bool isExistingFile(const QString& path);
 
 // The names of the files directly in folder that match pattern ("*" any run
 // of characters, "?" one character, letters in any case; "*.*" every file,
 // also one without a dot), hidden files included, folders never, in name
 // order (NameOrder).
-QStringList ListFolderFiles(const QString& folder, const QString& pattern);
+QStringList listFolderFiles(const QString& folder, const QString& pattern);
 
-// True when a listed folder entry is a file that ListFolderFiles would give.
+// True when a listed folder entry is a file that listFolderFiles would give.
 bool isListedFile(const QFileInfo& entry, const FileNamePattern& pattern);
 
 } // namespace tessaloop

@@ -36,11 +36,18 @@ public:
 
     QStringList run(bool recurse, UserDialogs& dialogs)
     {
-        TrappedSteps(dialogs, folderWalkTag())
-            .run({step(104, [this] { meetStartFolders(); }),
-                  step(106, [this] { listLevel(*m_listing); }),
-                  step(148, [this, recurse] { return descend(recurse); }),
-                  step(150, [this] { carryLevels(); })});
+        Trap(dialogs, folderWalkTag()).run([&](Trap& trap) {
+            trap.at(104, [this] { meetStartFolders(); });
+            // One level per pass; a failed 148 goes on with 150.
+            Descent descent = Descent::Bottom;
+            do {
+                trap.at(106, [this] { listLevel(*m_listing); });
+                descent = trap.value(148, [&] { return descend(recurse); }).value_or(Descent::Bottom);
+                if (descent == Descent::Quit)
+                    return;
+            } while (descent == Descent::Deeper);
+            trap.at(150, [this] { carryLevels(); });
+        });
         return m_tooDeep;
     }
 
@@ -121,7 +128,7 @@ private:
         // A hidden folder (".Trash-1000", ".cache", ".git") holds what the
         // system or a program keeps, no music the user chose.
         const QString name = entry.fileName();
-        if (isHiddenName(name) || HasUnsafeNameChars(name))
+        if (isHiddenName(name) || hasUnsafeNameChars(name))
             return;
         // Only a symbolic link can lead back to a folder already met; any
         // other sub-folder's real path follows from its parent's.
@@ -133,16 +140,21 @@ private:
         m_found.append(subFolder);
     }
 
-    Flow descend(bool recurse)
+    // Where the walk goes after a level: nowhere (the program is ending),
+    // on to carry the levels found into the list, or into the next level.
+    enum class Descent { Quit, Bottom, Deeper };
+
+    // Makes the sub-folders found the next level to list.
+    Descent descend(bool recurse)
     {
         // A program that is ending takes nothing more from the walk.
         if (m_quit.quitRequested())
-            return Flow::end();
+            return Descent::Quit;
         if (m_found.isEmpty())
-            return Flow::next();
+            return Descent::Bottom;
         m_levels.push_back(std::exchange(m_found, {}));
         m_listing = &m_levels.back();
-        return recurse ? Flow::goTo(106) : Flow::next();
+        return recurse ? Descent::Deeper : Descent::Bottom;
     }
 
     void carryLevels()
@@ -176,8 +188,8 @@ private:
 
 } // namespace
 
-QStringList GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
-                                  const FolderEntryVisitor& onFile)
+QStringList collectSubfolders(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                              const FolderEntryVisitor& onFile)
 {
     return FolderWalk(folders, onFile).run(recurse, dialogs);
 }

@@ -28,7 +28,7 @@ class UserDialogs;
 // folder that is listed, with that folder's text, in name order, so a
 // caller can take the files from the same pass over the folder.
 using FolderEntryVisitor = std::function<void(const QString& folder, const QFileInfo& entry)>;
-QStringList GetSubDirectories2016(QStringList& folders, bool recurse, UserDialogs& dialogs,
-                                  const FolderEntryVisitor& onFile = {});
+QStringList collectSubfolders(QStringList& folders, bool recurse, UserDialogs& dialogs,
+                              const FolderEntryVisitor& onFile = {});
 
 } // namespace tessaloop

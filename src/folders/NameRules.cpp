@@ -4,7 +4,7 @@
 
 namespace tessaloop {
 
-bool HasUnsafeNameChars(const QString& name)
+bool hasUnsafeNameChars(const QString& name)
 {
     for (const QChar c : name) {
         const char16_t code = c.unicode();
@@ -19,14 +19,14 @@ bool isHiddenName(const QString& name)
     return name.startsWith(QLatin1Char('.'));
 }
 
-bool EndsWithSeparator(const QString& folder)
+bool endsWithSeparator(const QString& folder)
 {
     return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));
 }
 
-QString WithTrailingSeparator(const QString& folder)
+QString withTrailingSeparator(const QString& folder)
 {
-    return EndsWithSeparator(folder) ? folder : folder + QDir::separator();
+    return endsWithSeparator(folder) ? folder : folder + QDir::separator();
 }
 
 } // namespace tessaloop

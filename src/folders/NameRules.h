@@ -6,16 +6,16 @@ namespace tessaloop {
 
 // True when a folder name holds a character the walk will not follow:
 // a control code (below 32 or 127-159) or "?".
-bool HasUnsafeNameChars(const QString& name);
+bool hasUnsafeNameChars(const QString& name);
 
 // True for a hidden name ("." first), which the scans leave out.
 bool isHiddenName(const QString& name);
 
 // True when the folder text already ends with a path separator.
-bool EndsWithSeparator(const QString& folder);
+bool endsWithSeparator(const QString& folder);
 
 // The folder text with exactly one trailing native separator added when it
 // has none.
-QString WithTrailingSeparator(const QString& folder);
+QString withTrailingSeparator(const QString& folder);
 
 } // namespace tessaloop

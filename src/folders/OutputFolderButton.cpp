@@ -2,7 +2,7 @@
 
 #include "common/SettingsStore.h"
 #include "common/Steps.h"
-#include "folders/FolderPicker.h"
+#include "common/UserDialogs.h"
 #include "folders/NameRules.h"
 
 namespace tessaloop {
@@ -11,21 +11,24 @@ void chooseOutputFolder(UserDialogs& dialogs, SettingsStore& settings,
                         const std::function<void(const QString&)>& setOutputFolderText)
 {
     QString folder;
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton12_Click")})
-        .run({step(100, [&] {
-                  const QString start = settings.read(QStringLiteral("LastFolder"));
-                  folder = FolderPicker(dialogs, QStringLiteral("Please select folder:"), start);
-              }),
-              step(102, [&] { return folder.isEmpty() ? Flow::end() : Flow::next(); }),
-              step(104, [&] {
-                  settings.write(QStringLiteral("LastFolderDot"), folder);
-                  return EndsWithSeparator(folder) ? Flow::goTo(108) : Flow::next();
-              }),
-              step(106, [&] {
-                  setOutputFolderText(WithTrailingSeparator(folder));
-                  return Flow::end();
-              }),
-              step(108, [&] { setOutputFolderText(folder); })});
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton12_Click")}).run([&](Trap& trap) {
+        trap.at(100, [&] {
+            const QString start = settings.read(QStringLiteral("LastFolder"));
+            folder = dialogs.chooseFolder(QStringLiteral("Please select folder:"), start);
+        });
+        if (!trap.when(102, [&] { return !folder.isEmpty(); }))
+            return;
+        // A folder without its trailing separator gets one; a failed 106
+        // goes on with 108, which puts the folder in as chosen.
+        const auto keptWithoutSeparator = [&] {
+            settings.write(QStringLiteral("LastFolderDot"), folder);
+            return !endsWithSeparator(folder);
+        };
+        if (trap.when(104, keptWithoutSeparator)
+            && trap.at(106, [&] { setOutputFolderText(withTrailingSeparator(folder)); }))
+            return;
+        trap.at(108, [&] { setOutputFolderText(folder); });
+    });
 }
 
 } // namespace tessaloop

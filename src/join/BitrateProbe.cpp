@@ -34,39 +34,36 @@ BitrateProbe::BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString 
 {
 }
 
-QString BitrateProbe::GetBitrateOfMP3(const QString& file)
+QString BitrateProbe::bitrateOfFile(const QString& file)
 {
     QString report;
     QString result;
-    TrappedSteps(m_dialogs, probeTag("GetBitrateOfMP3")).run({
-        step(106, [&] {
+    Trap(m_dialogs, probeTag("GetBitrateOfMP3")).run([&](Trap& trap) {
+        trap.at(106, [&] {
             report = m_runner.runAndWait(m_ffmpegProgram, probeArguments(file), &m_bar,
                                          m_bar.text(), int(std::nearbyint(m_bar.value())),
                                          m_progressCount)
                          .errorOutput;
-        }),
-        step(110, [&] { result = bitrateFromReport(report); }),
+        });
+        trap.at(110, [&] { result = bitrateFromReport(report); });
     });
     return result;
 }
 
-QString BitrateProbe::GetBitrateCombo(const QString& choiceText, const QString& file)
+// The chosen entry when it names a bitrate, else the file's own, else 128.
+// 102 and 106 end the handler only when they ran: a failed one goes on with
+// the next statement.
+QString BitrateProbe::bitrateForChoice(const QString& choiceText, const QString& file)
 {
     QString result;
-    TrappedSteps(m_dialogs, probeTag("GetBitrateCombo")).run({
-        step(100, [&] {
-            return choiceText.contains(QLatin1String("kbps")) ? Flow::next() : Flow::goTo(104);
-        }),
-        step(102, [&] {
-            result = bitrateFromChoice(choiceText);
-            return Flow::end();
-        }),
-        step(104, [&] { return isVisibleFile(file) ? Flow::next() : Flow::goTo(108); }),
-        step(106, [&] {
-            result = GetBitrateOfMP3(file);
-            return Flow::end();
-        }),
-        step(108, [&] { result = QStringLiteral("128"); }),
+    Trap(m_dialogs, probeTag("GetBitrateCombo")).run([&](Trap& trap) {
+        if (trap.when(100, [&] { return choiceText.contains(QLatin1String("kbps")); })
+            && trap.at(102, [&] { result = bitrateFromChoice(choiceText); }))
+            return;
+        if (trap.when(104, [&] { return isVisibleFile(file); })
+            && trap.at(106, [&] { result = bitrateOfFile(file); }))
+            return;
+        trap.at(108, [&] { result = QStringLiteral("128"); });
     });
     return result;
 }

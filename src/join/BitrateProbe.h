@@ -16,8 +16,12 @@ public:
     BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString ffmpegProgram,
                  ProgressDisplay& bar, int progressCount);
 
-    QString GetBitrateOfMP3(const QString& file);
-    QString GetBitrateCombo(const QString& choiceText, const QString& file);
+    // The bitrate ffmpeg reads from the file; empty when it names none.
+    QString bitrateOfFile(const QString& file);
+    // For the bitrate list's chosen entry: the number it names when it says
+    // "kbps", else the bitrate of the file when that is a visible file,
+    // else 128.
+    QString bitrateForChoice(const QString& choiceText, const QString& file);
 
     // The last word but one of the last line that contains "Audio:"; empty
     // when no line does.

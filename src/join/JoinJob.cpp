@@ -38,15 +38,16 @@ QString playlistProblem(const QString& entry)
 
 } // namespace
 
-// One run of "Start Joining", from its re-entry test to its last step.
+// One run of "Start Joining", from its re-entry test to its last statement.
 class JoinJob::Run {
 public:
     explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner) {}
 
     void execute()
     {
-        TrappedSteps(m_job.m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
-            .run(steps(), [this] { return m_cancelled; });
+        Trap(m_job.m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")},
+             [this] { return m_cancelled; })
+            .run([this](Trap& trap) { handle(trap); });
         if (m_owner)
             m_job.m_current = nullptr;
         if (m_cancelled)
@@ -64,11 +65,22 @@ public:
     }
 
 private:
-    std::vector<Step> steps();
-    std::vector<Step> checkSteps();
-    std::vector<Step> walkSteps();
-    std::vector<Step> outcomeSteps();
-    Flow refuseIf(const QString& problem);
+    // What a check before the walk found.
+    enum class Check {
+        Passed,
+        Missing, // no files, or no output folder: said by its own statement
+        Refused, // said by the check itself
+    };
+
+    void handle(Trap& trap);
+    bool passesChecks(Trap& trap);
+    void join(Trap& trap);
+    void walk(Trap& trap);
+    void chooseOutput(Trap& trap);
+    void tellOutcome(Trap& trap);
+    Check checkList();
+    Check checkOutputFolder();
+    Check refuseIf(const QString& problem);
     QString chosenOutputFolder() const;
     QString listProblem() const;
     QString outputFolderProblem() const;
@@ -113,104 +125,143 @@ private:
     QString m_failureReason; // said with "Join fail."
 };
 
-std::vector<Step> JoinJob::Run::steps()
+// The handler: its re-entry test, the checks, the join and its outcome;
+// every way through it ends at 212, except a call while a join runs.
+void JoinJob::Run::handle(Trap& trap)
 {
-    std::vector<Step> all = checkSteps();
-    for (auto&& part : {m_staging.stageSteps(), walkSteps(), m_staging.removeSteps(), outcomeSteps()})
-        all.insert(all.end(), part.begin(), part.end());
-    return all;
+    if (!trap.when(100, [this] { return !m_job.m_joining; }))
+        return;
+    trap.at(102, [this] {
+        m_job.m_joining = true;
+        m_job.m_current = this;
+        m_owner = true;
+    });
+    if (passesChecks(trap))
+        join(trap);
+    trap.at(212, [this] { m_job.m_joining = false; });
 }
 
-std::vector<Step> JoinJob::Run::checkSteps()
+// A join that cannot succeed says so before the walk and ends there. A
+// check that fails to run counts as passed.
+bool JoinJob::Run::passesChecks(Trap& trap)
 {
-    return {
-        step(100, [this] { return m_job.m_joining ? Flow::end() : Flow::next(); }),
-        step(102, [this] {
-            m_job.m_joining = true;
-            m_job.m_current = this;
-            m_owner = true;
-        }),
-        step(104, [this] {
-            if (controls().fileCount() == 0)
-                return Flow::goTo(210);
-            return refuseIf(listProblem());
-        }),
-        step(106, [this] {
-            if (!FolderExists(controls().outputFolderText()))
-                return Flow::goTo(208);
-            return refuseIf(outputFolderProblem());
-        }),
-        step(108, [this] { controls().setBusy(true); }),
+    switch (trap.value(104, [this] { return checkList(); }).value_or(Check::Passed)) {
+    case Check::Passed:
+        break;
+    case Check::Missing:
+        trap.at(210, [this] { message(QStringLiteral("No files added.")); });
+        return false;
+    case Check::Refused:
+        return false;
+    }
+    switch (trap.value(106, [this] { return checkOutputFolder(); }).value_or(Check::Passed)) {
+    case Check::Passed:
+        return true;
+    case Check::Missing:
+        trap.at(208, [this] {
+            message(QStringLiteral("Folder does not exist. Please select another folder."));
+        });
+        return false;
+    case Check::Refused:
+        return false;
+    }
+    return true;
+}
+
+void JoinJob::Run::join(Trap& trap)
+{
+    trap.at(108, [this] { controls().setBusy(true); });
+    m_staging.stage(trap);
+    walk(trap);
+    m_staging.removeStaged(trap);
+    tellOutcome(trap);
+}
+
+// Reads the list once, entry by entry, then joins what it read. 146 sets
+// the walk up and 178 moves on to the next entry; a failed 146 still walks,
+// a failed 178 ends the walk.
+void JoinJob::Run::walk(Trap& trap)
+{
+    trap.at(144, [this] { m_soxProgram = m_staging.soxProgram(); });
+    const auto firstEntry = [this] {
+        m_count = controls().fileCount();
+        m_position = 1;
+        return m_count >= 1;
     };
+    const auto nextEntry = [this] { return ++m_position <= m_count; };
+    for (bool more = trap.when(146, firstEntry); more; more = trap.value(178, nextEntry).value_or(false)) {
+        trap.at(148, [this] { readEntry(); });
+        if (trap.when(150, [this] { return m_position == 1; }))
+            chooseOutput(trap);
+        trap.at(166, [this] { m_outputPath = collapseDoubledSeparators(m_outputPath); });
+        trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
+        trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
+        trap.at(172, [] { QCoreApplication::processEvents(); });
+        trap.at(174, [this] { m_inputs << m_currentEntry; });
+        trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
+    }
+    trap.at(180, [this] { m_output = std::make_unique<OutputFile>(m_outputPath); });
+    trap.at(182, [this] { runJoin(); });
 }
 
-std::vector<Step> JoinJob::Run::walkSteps()
+// The first entry names the output and gives the bitrate. 154 and 162 skip
+// the statements after them only when they ran: a failed one goes on with
+// the next statement, as every failed statement does.
+void JoinJob::Run::chooseOutput(Trap& trap)
 {
     const QString joinedName = QStringLiteral("Joined.mp3");
-    return {
-        step(144, [this] { m_soxProgram = m_staging.soxProgram(); }),
-        step(146, [this] {
-            m_count = controls().fileCount();
-            m_position = 1;
-            return m_count < 1 ? Flow::goTo(180) : Flow::next();
-        }),
-        step(148, [this] { readEntry(); }),
-        step(150, [this] { return m_position != 1 ? Flow::goTo(166) : Flow::next(); }),
-        step(152, [this] { return controls().saveToFolderSelected() ? Flow::next() : Flow::goTo(156); }),
-        step(154, [this, joinedName] {
-            m_outputPath = JoinPath(controls().outputFolderText(), joinedName);
-            return Flow::goTo(160);
-        }),
-        step(156, [this] { return controls().saveBesideFirstFile() ? Flow::next() : Flow::goTo(160); }),
-        step(158, [this, joinedName] { m_outputPath = JoinPath(FolderOf(m_currentEntry), joinedName); }),
-        step(160, [this] { return controls().bitrateChoicePosition() > 0 ? Flow::next() : Flow::goTo(164); }),
-        step(162, [this] {
-            m_bitrateText = probe().GetBitrateCombo(controls().bitrateChoiceText(), m_currentEntry);
-            return Flow::goTo(166);
-        }),
-        step(164, [this] { m_bitrateText = probe().GetBitrateOfMP3(m_currentEntry); }),
-        step(166, [this] { m_outputPath = CollapseBackslashes(m_outputPath); }),
-        step(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); }),
-        step(170, [this] { bar().setText(QStringLiteral("Processing: ") + FileNameOf(m_currentEntry)); }),
-        step(172, [] { QCoreApplication::processEvents(); }),
-        step(174, [this] { m_inputs << m_currentEntry; }),
-        step(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); }),
-        step(178, [this] { return ++m_position <= m_count ? Flow::goTo(148) : Flow::next(); }),
-        step(180, [this] { m_output = std::make_unique<OutputFile>(m_outputPath); }),
-        step(182, [this] { runJoin(); }),
-    };
+    const bool inChosenFolder =
+        trap.when(152, [this] { return controls().saveToFolderSelected(); })
+        && trap.at(154, [&] { m_outputPath = joinPath(controls().outputFolderText(), joinedName); });
+    if (!inChosenFolder && trap.when(156, [this] { return controls().saveBesideFirstFile(); }))
+        trap.at(158, [&] { m_outputPath = joinPath(folderOf(m_currentEntry), joinedName); });
+
+    const bool fromChoice =
+        trap.when(160, [this] { return controls().bitrateChoicePosition() > 0; })
+        && trap.at(162, [this] {
+               m_bitrateText = probe().bitrateForChoice(controls().bitrateChoiceText(), m_currentEntry);
+           });
+    if (!fromChoice)
+        trap.at(164, [this] { m_bitrateText = probe().bitrateOfFile(m_currentEntry); });
 }
 
-std::vector<Step> JoinJob::Run::outcomeSteps()
+void JoinJob::Run::tellOutcome(Trap& trap)
 {
-    return {
-        step(196, [this] { controls().setBusy(false); }),
-        step(198, [this] { bar().setValue(0); }),
-        step(200, [this] { bar().setText(ProgressDisplay::restingText()); }),
-        step(202, [this] { return m_joined && PathExists(m_outputPath) ? Flow::next() : Flow::goTo(206); }),
-        step(204, [this] { message(QStringLiteral("Done.")); return Flow::goTo(212); }),
-        step(206, [this] {
-            const QString why = m_failureReason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_failureReason;
+    trap.at(196, [this] { controls().setBusy(false); });
+    trap.at(198, [this] { bar().setValue(0); });
+    trap.at(200, [this] { bar().setText(ProgressDisplay::restingText()); });
+    const bool done = trap.when(202, [this] { return m_joined && pathExists(m_outputPath); })
+                      && trap.at(204, [this] { message(QStringLiteral("Done.")); });
+    if (!done) {
+        trap.at(206, [this] {
+            const QString why =
+                m_failureReason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_failureReason;
             message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
-            return Flow::goTo(212);
-        }),
-        step(208, [this] {
-            message(QStringLiteral("Folder does not exist. Please select another folder."));
-            return Flow::goTo(212);
-        }),
-        step(210, [this] { message(QStringLiteral("No files added.")); }),
-        step(212, [this] { m_job.m_joining = false; }),
-    };
+        });
+    }
 }
 
-// A join that cannot succeed says so before the walk, in plain words, and
-// ends there.
-Flow JoinJob::Run::refuseIf(const QString& problem)
+JoinJob::Run::Check JoinJob::Run::checkList()
+{
+    if (controls().fileCount() == 0)
+        return Check::Missing;
+    return refuseIf(listProblem());
+}
+
+JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
+{
+    if (!folderExists(controls().outputFolderText()))
+        return Check::Missing;
+    return refuseIf(outputFolderProblem());
+}
+
+// A problem found is told in plain words.
+JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
 {
     if (problem.isEmpty())
-        return Flow::next();
+        return Check::Passed;
     message(problem, UserDialogs::Icon::Warning);
-    return Flow::goTo(212);
+    return Check::Refused;
 }
 
 QString JoinJob::Run::listProblem() const
@@ -232,7 +283,7 @@ QString JoinJob::Run::chosenOutputFolder() const
     if (controls().saveToFolderSelected())
         return controls().outputFolderText();
     if (controls().saveBesideFirstFile())
-        return FolderOf(controls().fileAt(1));
+        return folderOf(controls().fileAt(1));
     return {};
 }
 
@@ -253,7 +304,7 @@ QString JoinJob::Run::outputFolderProblem() const
 }
 
 // The list may have changed since the walk began: an entry that is gone is
-// never read; the step fails and the join ends in its outcome.
+// never read; the statement fails and the join ends in its outcome.
 void JoinJob::Run::readEntry()
 {
     m_currentEntry.clear();
@@ -271,7 +322,7 @@ void JoinJob::Run::readEntry()
 
 void JoinJob::Run::runJoin()
 {
-    // A tool that could not be found was reported by its own step.
+    // A tool that could not be found was reported by its own statement.
     const QString ffmpegProgram = m_staging.ffmpegProgram();
     if (!m_output || m_soxProgram.isEmpty() || ffmpegProgram.isEmpty() || !m_failureReason.isEmpty())
         return;

@@ -25,7 +25,7 @@ public:
 
     // Ends a running join at once, as when the window closes: stops the
     // running tool, removes the private folder and any partial output. The
-    // running start() then returns without its later steps or messages.
+    // running start() then returns without its later statements or messages.
     void cancel();
 
     // The pause after each entry (one second). Benchmarks, tests and the

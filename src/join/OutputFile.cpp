@@ -16,7 +16,7 @@ namespace {
 
 QString unusedNameBeside(const QString& path)
 {
-    const QString folder = FolderOf(path);
+    const QString folder = folderOf(path);
     for (;;) {
         // Hidden, so that a partial file that a killed program leaves behind
         // is not taken into a later folder scan or drop of the folder.

@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "common/Steps.h"
 #include "join/SoxFormats.h"
 
 #include <QCoreApplication>
@@ -32,21 +33,19 @@ QString libraryName([[maybe_unused]] const char* windowsName, [[maybe_unused]] c
 #endif
 }
 
-constexpr int firstStageLine = 110;
-constexpr int linesPerRow = 6;
-constexpr int firstRemoveLine = 184;
-
 } // namespace
 
 const std::vector<ToolRow>& toolSet()
 {
+    // Lines: load, check, write, remove.
     static const std::vector<ToolRow> rows{
-        {101, programName("sox"), true, QStringLiteral("the Debian packages sox and libsox-fmt-mp3")},
-        {102, libraryName("LibMad.dll", "libmad.so.0"), false, {}},
-        {103, libraryName("LibMp3Lame.dll", "libmp3lame.so.0"), false, {}},
-        {104, libraryName("pthreadgc2.dll", "libpthread.so.0"), false, {}},
-        {105, libraryName("zlib1.dll", "libz.so.1"), false, {}},
-        {106, programName("ffmpeg"), true, QStringLiteral("the Debian package ffmpeg")},
+        {programName("sox"), true, QStringLiteral("the Debian packages sox and libsox-fmt-mp3"),
+         110, 112, 114, 184},
+        {libraryName("LibMad.dll", "libmad.so.0"), false, {}, 116, 118, 120, 186},
+        {libraryName("LibMp3Lame.dll", "libmp3lame.so.0"), false, {}, 122, 124, 126, 188},
+        {libraryName("pthreadgc2.dll", "libpthread.so.0"), false, {}, 128, 130, 132, 190},
+        {libraryName("zlib1.dll", "libz.so.1"), false, {}, 134, 136, 138, 192},
+        {programName("ffmpeg"), true, QStringLiteral("the Debian package ffmpeg"), 140, 142, 142, 194},
     };
     return rows;
 }
@@ -58,46 +57,36 @@ ToolStaging::ToolStaging(QString programFolder, CommandRunner& runner)
 
 ToolStaging::~ToolStaging() = default;
 
-std::vector<Step> ToolStaging::stageSteps()
+// Each row is loaded, then written into the private folder when it comes
+// from the bundle and is not there yet; the last row checks and writes in
+// one statement.
+void ToolStaging::stage(Trap& trap)
 {
-    std::vector<Step> steps;
-    const auto& rows = toolSet();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ToolRow& row = rows[i];
-        const int load = firstStageLine + int(i) * linesPerRow;
-        const int nextLoad = load + linesPerRow;
-        const bool last = i + 1 == rows.size();
-        steps.push_back(step(load, [this, &row] { this->load(row); }));
-        if (last) {
-            steps.push_back(step(load + 2, [this, &row] {
+    for (const ToolRow& row : toolSet()) {
+        trap.at(row.loadLine, [&] { load(row); });
+        if (row.writeLine == row.checkLine) {
+            trap.at(row.checkLine, [&] {
                 if (needsWriting(row))
                     write(row);
-            }));
-        } else {
-            steps.push_back(step(load + 2, [this, &row, nextLoad] {
-                return needsWriting(row) ? Flow::next() : Flow::goTo(nextLoad);
-            }));
-            steps.push_back(step(load + 4, [this, &row] { write(row); }));
+            });
+        } else if (trap.when(row.checkLine, [&] { return needsWriting(row); })) {
+            trap.at(row.writeLine, [&] { write(row); });
         }
     }
-    return steps;
 }
 
-std::vector<Step> ToolStaging::removeSteps()
+// Each row's file is deleted from the private folder; the last row's
+// statement also removes the folder.
+void ToolStaging::removeStaged(Trap& trap)
 {
-    std::vector<Step> steps;
-    const auto& rows = toolSet();
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        const ToolRow& row = rows[i];
-        const bool last = i + 1 == rows.size();
-        steps.push_back(step(firstRemoveLine + int(i) * 2, [this, &row, last] {
+    for (const ToolRow& row : toolSet()) {
+        trap.at(row.removeLine, [&] {
             if (!privateFolder().isEmpty())
-                DeleteFileQuiet(stagedPath(row));
-            if (last)
+                deleteFileQuietly(stagedPath(row));
+            if (&row == &toolSet().back())
                 removePrivateFolder();
-        }));
+        });
     }
-    return steps;
 }
 
 void ToolStaging::load(const ToolRow& row)
@@ -139,14 +128,14 @@ void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
 
 bool ToolStaging::needsWriting(const ToolRow& row) const
 {
-    return !m_bundledSource.isEmpty() && !PathExists(stagedPath(row));
+    return !m_bundledSource.isEmpty() && !pathExists(stagedPath(row));
 }
 
 void ToolStaging::write(const ToolRow& row)
 {
     QCoreApplication::processEvents();
     const QString target = stagedPath(row);
-    if (PathExists(target))
+    if (pathExists(target))
         return;
     if (privateFolder().isEmpty() || !QFile::copy(m_bundledSource, target))
         failStep(QStringLiteral("Cannot write \"%1\".").arg(target));
@@ -156,7 +145,7 @@ void ToolStaging::write(const ToolRow& row)
 
 QString ToolStaging::stagedPath(const ToolRow& row) const
 {
-    return JoinPath(privateFolder(), row.fileName);
+    return joinPath(privateFolder(), row.fileName);
 }
 
 QString ToolStaging::programPath(const QString& fileName) const
@@ -189,7 +178,7 @@ void ToolStaging::removePrivateFolder()
         m_folder->remove();
 }
 
-void DeleteFileQuiet(const QString& path)
+void deleteFileQuietly(const QString& path)
 {
     QCoreApplication::processEvents();
     if (QFile::remove(path) || !QFileInfo::exists(path))

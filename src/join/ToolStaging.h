@@ -1,7 +1,5 @@
 #pragma once
 
-#include "common/Steps.h"
-
 #include <QString>
 
 #include <memory>
@@ -12,14 +10,20 @@ class QTemporaryDir;
 namespace tessaloop {
 
 class CommandRunner;
+class Trap;
 
 // One row of the ToolSet: a program the join runs or a library a bundled
-// program loads.
+// program loads, with the numbers of its statements: load, "already
+// there?" and write while staging (the last row checks and writes in one
+// statement), and its removal afterwards.
 struct ToolRow {
-    int resourceId;
     QString fileName;
     bool isProgram;
     QString packages; // what provides a program, as the install advice names it
+    int loadLine;
+    int checkLine;
+    int writeLine; // the same as checkLine where one statement checks and writes
+    int removeLine;
 };
 
 // The six rows, in their order: sox, its four libraries, ffmpeg.
@@ -36,18 +40,18 @@ public:
     ToolStaging(QString programFolder, CommandRunner& runner);
     ~ToolStaging();
 
-    // Steps 110 to 142: load, "already there?" and write for each row.
-    std::vector<Step> stageSteps();
-    // Steps 184 to 194: deletes each row's file from the private folder; the
-    // last one also removes the folder itself.
-    std::vector<Step> removeSteps();
+    // Statements 110 to 142: load, "already there?" and write for each row.
+    void stage(Trap& trap);
+    // Statements 184 to 194: deletes each row's file from the private
+    // folder; the last one also removes the folder itself.
+    void removeStaged(Trap& trap);
 
     // The program to run for a program row; empty when it was not found.
     QString programPath(const QString& fileName) const;
     QString soxProgram() const { return programPath(toolSet().front().fileName); }
     QString ffmpegProgram() const { return programPath(toolSet().back().fileName); }
     // The private folder, created at the first load; empty when it could
-    // not be made (then writing a bundled tool fails its step).
+    // not be made (then writing a bundled tool fails its statement).
     QString privateFolder() const;
     void removePrivateFolder();
 
@@ -69,6 +73,6 @@ private:
 
 // Deletes a file, quietly: a read-only file is made writable and deleted
 // again; every failure is ignored.
-void DeleteFileQuiet(const QString& path);
+void deleteFileQuietly(const QString& path);
 
 } // namespace tessaloop

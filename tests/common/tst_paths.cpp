@@ -15,7 +15,7 @@ private slots:
     void collapsePosix();
     void folderAndFileName_data();
     void folderAndFileName();
-    void pathExists();
+    void existenceOfFilesAndFolders();
 };
 
 void TestPaths::collapseWindows_data()
@@ -37,7 +37,7 @@ void TestPaths::collapseWindows()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    QCOMPARE(CollapseBackslashes(path, PathRules::windows()), expected);
+    QCOMPARE(collapseDoubledSeparators(path, PathRules::windows()), expected);
 }
 
 void TestPaths::collapsePosix_data()
@@ -56,7 +56,7 @@ void TestPaths::collapsePosix()
 {
     QFETCH(QString, path);
     QFETCH(QString, expected);
-    QCOMPARE(CollapseBackslashes(path, PathRules::posix()), expected);
+    QCOMPARE(collapseDoubledSeparators(path, PathRules::posix()), expected);
 }
 
 void TestPaths::folderAndFileName_data()
@@ -74,22 +74,22 @@ void TestPaths::folderAndFileName()
     QFETCH(QString, path);
     QFETCH(QString, folder);
     QFETCH(QString, name);
-    QCOMPARE(FolderOf(path, PathRules::posix()), folder);
-    QCOMPARE(FileNameOf(path, PathRules::posix()), name);
+    QCOMPARE(folderOf(path, PathRules::posix()), folder);
+    QCOMPARE(fileNameOf(path, PathRules::posix()), name);
 }
 
-void TestPaths::pathExists()
+void TestPaths::existenceOfFilesAndFolders()
 {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("a b.mp3"));
     QFile(file).open(QIODevice::WriteOnly);
-    QVERIFY(PathExists(file));
-    QVERIFY(PathExists(dir.path()));
-    QVERIFY(!PathExists(dir.filePath(QStringLiteral("missing.mp3"))));
-    QVERIFY(!PathExists(QString()));
-    QVERIFY(FolderExists(dir.path()));
-    QVERIFY(!FolderExists(file));
-    QVERIFY(!FolderExists(QString()));
+    QVERIFY(pathExists(file));
+    QVERIFY(pathExists(dir.path()));
+    QVERIFY(!pathExists(dir.filePath(QStringLiteral("missing.mp3"))));
+    QVERIFY(!pathExists(QString()));
+    QVERIFY(folderExists(dir.path()));
+    QVERIFY(!folderExists(file));
+    QVERIFY(!folderExists(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

@@ -11,10 +11,10 @@ class TestSteps : public QObject {
     Q_OBJECT
 private slots:
     void reportText();
-    void failedStepIsReportedAndNextStepRuns();
-    void goToAndEnd();
-    void failedConditionGoesOnWithGuardedStep();
-    void stopRequestEndsBeforeNextStep();
+    void failedStatementIsReportedAndNextStatementRuns();
+    void loopsAndEarlyReturn();
+    void failedConditionGoesOnIntoItsBranch();
+    void stopRequestEndsBeforeNextStatement();
     void folderWalkVariantUsesApplicationTitle();
 };
 
@@ -27,14 +27,19 @@ void TestSteps::reportText()
                  + supportAddress());
 }
 
-void TestSteps::failedStepIsReportedAndNextStepRuns()
+void TestSteps::failedStatementIsReportedAndNextStatementRuns()
 {
     ScriptedDialogs dialogs;
     QList<int> ran;
-    TrappedSteps(dialogs, {QStringLiteral("GetBitrate"), QStringLiteral("GetBitrateOfMP3")})
-        .run({step(100, [&] { ran << 100; }),
-              step(102, [&] { ran << 102; failStep(QStringLiteral("Bad file name")); ran << -1; }),
-              step(104, [&] { ran << 104; })});
+    Trap(dialogs, {QStringLiteral("GetBitrate"), QStringLiteral("GetBitrateOfMP3")}).run([&](Trap& trap) {
+        trap.at(100, [&] { ran << 100; });
+        trap.at(102, [&] {
+            ran << 102;
+            failStep(QStringLiteral("Bad file name"));
+            ran << -1;
+        });
+        trap.at(104, [&] { ran << 104; });
+    });
 
     QCOMPARE(ran, (QList<int>{100, 102, 104}));
     QCOMPARE(dialogs.messages.size(), 1);
@@ -45,49 +50,59 @@ void TestSteps::failedStepIsReportedAndNextStepRuns()
         QStringLiteral("Bad file name\r\nin Krevlin2021/08/31.GetBitrate.GetBitrateOfMP3 at line 102\r\r")));
 }
 
-void TestSteps::goToAndEnd()
+void TestSteps::loopsAndEarlyReturn()
 {
     ScriptedDialogs dialogs;
     QList<int> ran;
-    int loops = 0;
-    TrappedSteps(dialogs, {QStringLiteral("M"), QStringLiteral("P")})
-        .run({step(100, [&] { ran << 100; return Flow::goTo(104); }),
-              step(102, [&] { ran << 102; }),
-              step(104, [&] { ran << 104; return ++loops < 3 ? Flow::goTo(102) : Flow::next(); }),
-              step(106, [&] { ran << 106; return Flow::end(); }),
-              step(108, [&] { ran << 108; })});
+    Trap(dialogs, {QStringLiteral("M"), QStringLiteral("P")}).run([&](Trap& trap) {
+        trap.at(100, [&] { ran << 100; });
+        for (int pass = 0; pass < 3; ++pass) {
+            if (pass > 0)
+                trap.at(102, [&] { ran << 102; });
+            trap.at(104, [&] { ran << 104; });
+        }
+        if (trap.at(106, [&] { ran << 106; }))
+            return;
+        trap.at(108, [&] { ran << 108; });
+    });
 
     QCOMPARE(ran, (QList<int>{100, 104, 102, 104, 102, 104, 106}));
     QVERIFY(dialogs.messages.isEmpty());
 }
 
-void TestSteps::failedConditionGoesOnWithGuardedStep()
+void TestSteps::failedConditionGoesOnIntoItsBranch()
 {
     ScriptedDialogs dialogs;
     QList<int> ran;
-    TrappedSteps(dialogs, {QStringLiteral("M"), QStringLiteral("P")})
-        .run({step(102, [&]() -> Flow { failStep(QStringLiteral("x")); }),
-              step(104, [&] { ran << 104; }),
-              step(106, [&] { ran << 106; })});
+    Trap(dialogs, {QStringLiteral("M"), QStringLiteral("P")}).run([&](Trap& trap) {
+        if (trap.when(102, []() -> bool { failStep(QStringLiteral("x")); }))
+            trap.at(104, [&] { ran << 104; });
+        trap.at(106, [&] { ran << 106; });
+    });
     QCOMPARE(ran, (QList<int>{104, 106}));
 }
 
-void TestSteps::stopRequestEndsBeforeNextStep()
+void TestSteps::stopRequestEndsBeforeNextStatement()
 {
     ScriptedDialogs dialogs;
     bool stop = false;
     QList<int> ran;
-    TrappedSteps(dialogs, {QStringLiteral("M"), QStringLiteral("P")})
-        .run({step(100, [&] { ran << 100; stop = true; }), step(102, [&] { ran << 102; })},
-             [&] { return stop; });
+    Trap(dialogs, {QStringLiteral("M"), QStringLiteral("P")}, [&] { return stop; }).run([&](Trap& trap) {
+        trap.at(100, [&] {
+            ran << 100;
+            stop = true;
+        });
+        trap.at(102, [&] { ran << 102; });
+    });
     QCOMPARE(ran, QList<int>{100});
 }
 
 void TestSteps::folderWalkVariantUsesApplicationTitle()
 {
     ScriptedDialogs dialogs;
-    TrappedSteps(dialogs, folderWalkTag())
-        .run({step(150, [] { failStep(QStringLiteral("Path not found")); })});
+    Trap(dialogs, folderWalkTag()).run([](Trap& trap) {
+        trap.at(150, [] { failStep(QStringLiteral("Path not found")); });
+    });
     QCOMPARE(dialogs.messages.size(), 1);
     QVERIFY(dialogs.messages.first().title.isEmpty()); // the application's title
     QVERIFY(dialogs.messages.first().text.contains(

@@ -3,7 +3,7 @@
 #include "filelist/FileList.h"
 #include "filelist/SampleFiles.h"
 
-#include "../join/JoinFixture.h"
+#include "JoinFixture.h"
 #include "MemorySettings.h"
 
 #include <QMimeData>
@@ -91,8 +91,8 @@ QStringList TestHostileNames::addedBy(const QString& way)
         data.setUrls(urls);
         addDropped(list, droppedPaths(data), dialogs);
     } else if (way == QLatin1String("samples")) {
-        RecordSampleList(m_program, settings);
-        LoadSampleFiles(list, m_program, settings, dialogs);
+        recordSampleList(m_program, settings);
+        loadSampleFiles(list, m_program, settings, dialogs);
     }
     return list.texts();
 }

@@ -61,7 +61,7 @@ void TestSampleFiles::loadedTwiceGivesThemOnce()
         names.append(QStringLiteral("Sample %1 - tone.mp3").arg(n));
     names.append(QStringLiteral("sample notes.txt"));
     const QString samples = makeSamples(m_program, names);
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     QStringList byName;
     for (int n = 1; n <= 12; ++n)
         byName.append(QStringLiteral("Sample %1 - tone.mp3").arg(n));
@@ -85,7 +85,7 @@ void TestSampleFiles::nonAsciiPathsRoundTripThroughSnapshot()
 {
     m_program = makeFolder(m_dir->path(), QStringLiteral("Prögramm Ωμέγα ♫"));
     const QString samples = makeSamples(m_program, {QStringLiteral("Zoë – ütf.mp3")});
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     const QString snapshot = m_settings.values.value(QStringLiteral("Snapshot"));
     for (QChar c : snapshot)
         QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
@@ -95,7 +95,7 @@ void TestSampleFiles::nonAsciiPathsRoundTripThroughSnapshot()
 void TestSampleFiles::deletedSampleIsSkipped()
 {
     const QString samples = makeSamples(m_program, {QStringLiteral("c.mp3"), QStringLiteral("b.mp3"), QStringLiteral("a.mp3")});
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     QVERIFY(QFile::remove(samples + QStringLiteral("b.mp3")));
     QCOMPARE(load(), (QStringList{samples + QStringLiteral("a.mp3"), samples + QStringLiteral("c.mp3")}));
 }
@@ -103,7 +103,7 @@ void TestSampleFiles::deletedSampleIsSkipped()
 void TestSampleFiles::sameTextIsNotAddedButOtherCaseIs()
 {
     const QString samples = makeSamples(m_program, {QStringLiteral("a.mp3")});
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     const QString path = samples + QStringLiteral("a.mp3");
     const QString otherCase = samples + QStringLiteral("A.mp3");
     m_list.append(otherCase);
@@ -117,7 +117,7 @@ void TestSampleFiles::sameTextIsNotAddedButOtherCaseIs()
 
 void TestSampleFiles::missingFolderRecordsNothingAndStillAsks()
 {
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     QCOMPARE(m_settings.values.value(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
     QVERIFY(load().isEmpty());
     QCOMPARE(m_dialogs.questions.size(), 1);
@@ -126,7 +126,7 @@ void TestSampleFiles::missingFolderRecordsNothingAndStillAsks()
 void TestSampleFiles::yesShowsTheSampleFolder()
 {
     makeSamples(m_program, {QStringLiteral("a.mp3")});
-    RecordSampleList(m_program, m_settings);
+    recordSampleList(m_program, m_settings);
     m_dialogs.yesNoAnswers.enqueue(true);
     QCOMPARE(load().size(), 1);
     QCOMPARE(m_dialogs.shownFolders, QStringList{m_program + QStringLiteral("/Samples/")});

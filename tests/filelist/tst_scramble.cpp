@@ -48,8 +48,8 @@ void TestScramble::scramblesByteByByte()
     QFETCH(QString, text);
     QFETCH(QString, key);
     QFETCH(QString, scrambled);
-    QCOMPARE(ScrambleText(text, key), scrambled);
-    QCOMPARE(UnscrambleText(scrambled, key), text);
+    QCOMPARE(scrambleText(text, key), scrambled);
+    QCOMPARE(unscrambleText(scrambled, key), text);
 }
 
 void TestScramble::roundTrips_data()
@@ -69,8 +69,8 @@ void TestScramble::roundTrips_data()
 void TestScramble::roundTrips()
 {
     QFETCH(QString, text);
-    const QString scrambled = ScrambleText(text, kKey);
-    QCOMPARE(UnscrambleText(scrambled, kKey), text);
+    const QString scrambled = scrambleText(text, kKey);
+    QCOMPARE(unscrambleText(scrambled, kKey), text);
     for (QChar c : scrambled)
         QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
 }

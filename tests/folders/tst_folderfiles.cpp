@@ -67,7 +67,7 @@ void TestFolderFiles::matchesPattern()
 {
     QFETCH(QString, pattern);
     QFETCH(QStringList, expected);
-    QStringList names = ListFolderFiles(m_dir.path(), pattern);
+    QStringList names = listFolderFiles(m_dir.path(), pattern);
     names.sort();
     QCOMPARE(names, expected);
 }
@@ -89,13 +89,13 @@ void TestFolderFiles::listsInNameOrder()
             expected.append(QStringLiteral("track 2b.mp3"));
     }
     QVERIFY2(listedNames(folder.path()) != expected, "the file system lists these names in name order");
-    QCOMPARE(ListFolderFiles(folder.path(), QStringLiteral("*.mp3")), expected);
+    QCOMPARE(listFolderFiles(folder.path(), QStringLiteral("*.mp3")), expected);
 }
 
 void TestFolderFiles::emptyOrMissingFolderGivesNothing()
 {
-    QCOMPARE(ListFolderFiles(m_dir.path() + QStringLiteral("/empty"), QStringLiteral("*.*")), QStringList());
-    QCOMPARE(ListFolderFiles(m_dir.path() + QStringLiteral("/missing"), QStringLiteral("*.*")), QStringList());
+    QCOMPARE(listFolderFiles(m_dir.path() + QStringLiteral("/empty"), QStringLiteral("*.*")), QStringList());
+    QCOMPARE(listFolderFiles(m_dir.path() + QStringLiteral("/missing"), QStringLiteral("*.*")), QStringList());
 }
 
 void TestFolderFiles::existingFile_data()
@@ -115,7 +115,7 @@ void TestFolderFiles::existingFile()
 {
     QFETCH(QString, relative);
     QFETCH(bool, exists);
-    QCOMPARE(IsExistingFile(relative.isNull() ? QString() : m_dir.path() + relative), exists);
+    QCOMPARE(isExistingFile(relative.isNull() ? QString() : m_dir.path() + relative), exists);
 }
 
 void TestFolderFiles::unsafeNameChars_data()
@@ -136,7 +136,7 @@ void TestFolderFiles::unsafeNameChars()
 {
     QFETCH(QString, name);
     QFETCH(bool, unsafe);
-    QCOMPARE(HasUnsafeNameChars(name), unsafe);
+    QCOMPARE(hasUnsafeNameChars(name), unsafe);
 }
 
 QTEST_GUILESS_MAIN(TestFolderFiles)

@@ -32,7 +32,7 @@ private slots:
 private:
     QStringList walk(QStringList folders, bool recurse = true)
     {
-        GetSubDirectories2016(folders, recurse, m_dialogs);
+        collectSubfolders(folders, recurse, m_dialogs);
         return folders;
     }
     QString root() const { return m_tree->path() + QLatin1Char('/'); }
@@ -201,7 +201,7 @@ void TestFolderWalk::pathTooLongForTheSystemIsKeptAndNamed()
     const auto remove = qScopeGuard([&] { removeTree(m_tree->path()); });
     const QString deepest = makeDeepTree(m_tree->path(), 4500);
     QStringList folders{root()};
-    const QStringList tooDeep = GetSubDirectories2016(folders, true, m_dialogs);
+    const QStringList tooDeep = collectSubfolders(folders, true, m_dialogs);
 
     QCOMPARE(tooDeep.size(), 1);
     const QString first = tooDeep.first();

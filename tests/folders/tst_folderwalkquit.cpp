@@ -31,7 +31,7 @@ void TestFolderWalkQuit::quitDuringWalkEndsIt()
 
     ScriptedDialogs dialogs;
     QStringList folders{tree.path() + QLatin1Char('/')};
-    GetSubDirectories2016(folders, true, dialogs);
+    collectSubfolders(folders, true, dialogs);
 
     QCOMPARE(folders, QStringList{tree.path() + QLatin1Char('/')});
     QVERIFY(dialogs.messages.isEmpty());

@@ -106,7 +106,7 @@ QString TestBitrateProbe::probeCombo(const QString& choice, const QString& file,
     CommandRunner runner;
     RecordingProgress bar;
     BitrateProbe probe(dialogs, runner, QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), bar, 1);
-    const QString result = probe.GetBitrateCombo(choice, file);
+    const QString result = probe.bitrateForChoice(choice, file);
     if (runs)
         *runs = int(bar.texts.size()); // every run puts the bar's text back once
     return result;

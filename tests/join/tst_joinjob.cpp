@@ -283,7 +283,7 @@ void TestJoinJob::secondStartDuringJoinDoesNothing()
 }
 
 // The window refuses list edits while a join runs; should the list shrink
-// all the same, the walk reports the entry it cannot find at its step and
+// all the same, the walk reports the entry it cannot find at its statement and
 // the join ends in its outcome, its older result kept.
 void TestJoinJob::entryGoneDuringTheWalkIsNeverRead()
 {

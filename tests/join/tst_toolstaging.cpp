@@ -1,6 +1,7 @@
 #include "join/ToolStaging.h"
 
 #include "common/Paths.h"
+#include "common/Steps.h"
 #include "join/CommandRunner.h"
 
 #include "ScriptedDialogs.h"
@@ -23,7 +24,7 @@ private slots:
     void bundledToolsCopiedIntoPrivateFolder();
     void missingProgramNamesWhatToInstall_data();
     void missingProgramNamesWhatToInstall();
-    void deleteFileQuietRemovesReadOnlyFile();
+    void deleteFileQuietlyRemovesReadOnlyFile();
 
 private:
     void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
@@ -65,11 +66,11 @@ void TestToolStaging::cleanup()
 void TestToolStaging::stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
                                      const std::function<void()>& whileStaged)
 {
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
-        .run(staging.stageSteps());
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run([&](Trap& trap) { staging.stage(trap); });
     whileStaged();
-    TrappedSteps(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
-        .run(staging.removeSteps());
+    Trap(dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")})
+        .run([&](Trap& trap) { staging.removeStaged(trap); });
     QVERIFY2(tempEntries().isEmpty(), qPrintable(tempEntries().join(QLatin1Char(' '))));
 }
 
@@ -104,11 +105,11 @@ void TestToolStaging::bundledToolsCopiedIntoPrivateFolder()
     ToolStaging staging(scratch("program"), m_runner);
     stageAndRemove(staging, dialogs, [&] {
         QVERIFY(dialogs.messages.isEmpty());
-        const QString staged = JoinPath(staging.privateFolder(), QStringLiteral("sox"));
+        const QString staged = joinPath(staging.privateFolder(), QStringLiteral("sox"));
         QCOMPARE(staging.programPath(QStringLiteral("sox")), staged);
         QVERIFY(QFileInfo(staged).isExecutable());
-        QVERIFY(QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(1).fileName)));
-        QVERIFY(!QFile::exists(JoinPath(staging.privateFolder(), toolSet().at(2).fileName)));
+        QVERIFY(QFile::exists(joinPath(staging.privateFolder(), toolSet().at(1).fileName)));
+        QVERIFY(!QFile::exists(joinPath(staging.privateFolder(), toolSet().at(2).fileName)));
         QCOMPARE(staging.programPath(QStringLiteral("ffmpeg")),
                  QStandardPaths::findExecutable(QStringLiteral("ffmpeg")));
     });
@@ -172,16 +173,16 @@ void TestToolStaging::missingProgramNamesWhatToInstall()
     });
 }
 
-void TestToolStaging::deleteFileQuietRemovesReadOnlyFile()
+void TestToolStaging::deleteFileQuietlyRemovesReadOnlyFile()
 {
     const QString path = QDir(scratch("rest")).filePath(QStringLiteral("sox"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
     QFile::setPermissions(path, QFile::ReadOwner);
-    DeleteFileQuiet(path);
+    deleteFileQuietly(path);
     QVERIFY(!QFile::exists(path));
-    DeleteFileQuiet(path); // nothing there: still quiet
+    deleteFileQuietly(path); // nothing there: still quiet
 }
 
 QTEST_GUILESS_MAIN(TestToolStaging)
