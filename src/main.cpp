@@ -54,7 +54,7 @@ int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& opti
     tessaloop::QtDialogs dialogs;
     tessaloop::QtSettingsStore settings;
     tessaloop::StartupHooks hooks;
-    hooks.recordSampleList = [&] { tessaloop::RecordSampleList(programFolder, settings); };
+    hooks.recordSampleList = [&] { tessaloop::recordSampleList(programFolder, settings); };
     tessaloop::MainWindow window(dialogs, settings, programFolder, hooks);
     dialogs.setParentWindow(&window);
     window.runStartup();

@@ -29,7 +29,7 @@ void ConsoleProgress::setInputs(const QStringList& inputs, const QList<double>& 
 QString ConsoleProgress::lineFor(qsizetype input, double secondsJoined) const
 {
     const QString counted = QStringLiteral("Joining %1/%2").arg(input + 1).arg(m_inputs.size());
-    const QString name = terminalSafe(FileNameOf(m_inputs.value(input)));
+    const QString name = terminalSafe(fileNameOf(m_inputs.value(input)));
     if (!m_isTerminal || m_totalSeconds <= 0)
         return counted + QStringLiteral(": ") + name;
     const int percent = int(std::clamp(secondsJoined / m_totalSeconds * 100.0, 0.0, 99.0));

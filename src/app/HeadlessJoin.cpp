@@ -66,7 +66,7 @@ public:
         m_besideFirst = options.besideFirst;
         // The folder check looks at the folder box whichever option is
         // chosen: beside the first file, that file's folder is in it.
-        m_outputFolder = m_besideFirst ? FolderOf(m_inputs.value(0)) : options.outputFolder;
+        m_outputFolder = m_besideFirst ? folderOf(m_inputs.value(0)) : options.outputFolder;
         if (options.kbps) {
             m_bitrateText = QStringLiteral("%1 kbps").arg(*options.kbps);
             m_bitratePosition = int(bitrateItems().indexOf(m_bitrateText));
@@ -153,8 +153,8 @@ int HeadlessJoin::run()
     progress.finish();
 
     if (messages.texts == QStringList{QStringLiteral("Done.")}) {
-        const QString folder = controls.saveBesideFirstFile() ? FolderOf(inputs.first()) : m_options.outputFolder;
-        std::fprintf(m_out, "%s\n", qPrintable(CollapseBackslashes(JoinPath(folder, joinedName))));
+        const QString folder = controls.saveBesideFirstFile() ? folderOf(inputs.first()) : m_options.outputFolder;
+        std::fprintf(m_out, "%s\n", qPrintable(collapseDoubledSeparators(joinPath(folder, joinedName))));
         return 0;
     }
     for (const QString& text : std::as_const(messages.texts))
@@ -171,7 +171,7 @@ QStringList HeadlessJoin::collectInputs()
     KeptMessages messages;
     QStringList tooDeep;
     for (const QString& entry : std::as_const(m_options.entries)) {
-        if (FolderExists(entry))
+        if (folderExists(entry))
             tooDeep += appendFolderTree(list, entry, QStringLiteral("*.mp3"), messages).tooDeep;
         else
             list.append(entry);

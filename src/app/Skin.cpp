@@ -39,7 +39,7 @@ QString skinFilePath(const QString& programFolder)
 void applySkin(QWidget& window, const MainWindowControls& controls, const QString& programFolder)
 {
     const QString path = skinFilePath(programFolder);
-    if (!PathExists(path))
+    if (!pathExists(path))
         return;
     const QColor buttonFace = window.palette().color(QPalette::Button);
     paintButtonFace(window, buttonFace);

@@ -63,7 +63,7 @@ void StartupSequence::run(Trap& trap)
 {
     const QString& folder = m_window.programFolder();
     trap.at(100, [&] { applySkin(m_window, m_controls, folder); });
-    if (trap.when(102, [&] { return PathExists(handCursorPath(folder)); }))
+    if (trap.when(102, [&] { return pathExists(handCursorPath(folder)); }))
         trap.at(104, [&] { m_window.pointerRules().setHandCursor(loadCursorFile(handCursorPath(folder))); });
     trap.at(106, [&] { offerHomePageByChance(m_dialogs, m_hooks.drawOneToHundred); });
     trap.at(108, [&] { recordSampleListIfEmpty(); });

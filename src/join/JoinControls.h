@@ -7,7 +7,8 @@ namespace tessaloop {
 class ProgressDisplay;
 
 // The main window's controls that a join reads and writes. The window
-// implements it; tests implement it with plain values.
+// implements it with a small adapter; tests and the join without a window
+// with plain values.
 class JoinControls {
 public:
     virtual ~JoinControls() = default;
@@ -16,13 +17,13 @@ public:
     virtual int fileCount() const = 0;
     virtual QString fileAt(int position) const = 0;
 
-    virtual QString outputFolderText() const = 0;   // Text1
-    virtual bool saveToFolderSelected() const = 0;  // Option1
-    virtual bool saveBesideFirstFile() const = 0;   // Option2
-    virtual int bitrateChoicePosition() const = 0;  // Combo1, -1 for none
-    virtual QString bitrateChoiceText() const = 0;  // Combo1's shown text
+    virtual QString outputFolderText() const = 0;  // the output-folder box
+    virtual bool saveToFolderSelected() const = 0; // "Save results to this folder:"
+    virtual bool saveBesideFirstFile() const = 0;  // "Save results in folder of original file"
+    virtual int bitrateChoicePosition() const = 0; // in the bitrate list, -1 for none
+    virtual QString bitrateChoiceText() const = 0; // the bitrate list's shown text
 
-    virtual ProgressDisplay& progress() = 0;        // ProgressBar1
+    virtual ProgressDisplay& progress() = 0;
     // The window's busy state, shown by the hourglass pointer: true as a
     // long task begins, false as it ends. Tasks may overlap; the window is
     // busy until every one that began has ended.

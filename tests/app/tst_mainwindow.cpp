@@ -550,7 +550,7 @@ void TestMainWindow::samplesLoadedTwiceAreListedOnce()
     const QString samples = sampleFolder(fixture.programFolder.path());
     for (const char* name : {"b.mp3", "a.mp3"})
         fixture.putProgramFile(QStringLiteral("Samples/") + QLatin1String(name), "x");
-    fixture.hooks.recordSampleList = [&] { RecordSampleList(fixture.programFolder.path(), fixture.settings); };
+    fixture.hooks.recordSampleList = [&] { recordSampleList(fixture.programFolder.path(), fixture.settings); };
     MainWindow& form = fixture.start();
     fixture.dialogs.yesNoAnswers << false << true;
 
