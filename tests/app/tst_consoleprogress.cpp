@@ -1,25 +1,13 @@
 #include "app/ConsoleProgress.h"
 
+#include "CapturedStream.h"
+
 #include <QtTest>
 
-#include <cstdio>
 
 using namespace tessaloop;
+using tessaloop::testing::CapturedStream;
 
-namespace {
-
-QByteArray written(FILE* stream)
-{
-    std::fflush(stream);
-    std::rewind(stream);
-    QByteArray bytes;
-    char chunk[1024];
-    while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, stream))
-        bytes.append(chunk, qsizetype(read));
-    return bytes;
-}
-
-} // namespace
 
 class TestConsoleProgress : public QObject {
     Q_OBJECT
@@ -31,31 +19,29 @@ private slots:
 
 void TestConsoleProgress::terminalLineIsRewrittenWithPercent()
 {
-    FILE* stream = std::tmpfile();
-    ConsoleProgress progress(stream, true);
+    CapturedStream captured;
+    ConsoleProgress progress(captured.stream(), true);
     progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {30, 10});
     progress.show(0, 0);
     progress.show(0, 0.1); // still 0%: nothing new to draw
     progress.show(1, 30);
     progress.show(1, 40); // never shows 100% before the join has ended
     progress.finish();
-    QCOMPARE(written(stream), QByteArray("\rJoining 1/2 (0%): one.mp3\033[K"
+    QCOMPARE(captured.bytes(), QByteArray("\rJoining 1/2 (0%): one.mp3\033[K"
                                          "\rJoining 2/2 (75%): two.mp3\033[K"
                                          "\rJoining 2/2 (99%): two.mp3\033[K\n"));
-    std::fclose(stream);
 }
 
 void TestConsoleProgress::plainLinesOnePerFile()
 {
-    FILE* stream = std::tmpfile();
-    ConsoleProgress progress(stream, false);
+    CapturedStream captured;
+    ConsoleProgress progress(captured.stream(), false);
     progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {});
     progress.show(0, 0);
     progress.show(0, 12);
     progress.show(1, 20);
     progress.finish();
-    QCOMPARE(written(stream), QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two.mp3\n"));
-    std::fclose(stream);
+    QCOMPARE(captured.bytes(), QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two.mp3\n"));
 }
 
 void TestConsoleProgress::namesCannotSteerTheTerminal()

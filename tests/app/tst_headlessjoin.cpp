@@ -1,56 +1,19 @@
 #include "app/HeadlessJoin.h"
 
 #include "AudioFixtures.h"
+#include "CapturedStream.h"
+#include "JoinFixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
 
-namespace {
-
-// A file standing in for standard output or error, read back as text.
-class CapturedStream {
-public:
-    CapturedStream() : m_file(std::tmpfile()) {}
-    ~CapturedStream() { std::fclose(m_file); }
-    CapturedStream(const CapturedStream&) = delete;
-    CapturedStream& operator=(const CapturedStream&) = delete;
-    FILE* stream() const { return m_file; }
-    QString text() const
-    {
-        std::fflush(m_file);
-        std::rewind(m_file);
-        QByteArray bytes;
-        char chunk[4096];
-        while (const std::size_t read = std::fread(chunk, 1, sizeof chunk, m_file))
-            bytes.append(chunk, qsizetype(read));
-        return QString::fromLocal8Bit(bytes);
-    }
-
-private:
-    FILE* m_file;
-};
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-} // namespace
 
 // "tessaloop --join" with the real sox and ffmpeg, through the same engine
 // as the window, without its pauses.
@@ -111,8 +74,8 @@ void TestHeadlessJoin::foldersInNameOrderAndMixedFormats()
     QCOMPARE(join(options), 0);
 
     const QString joined = path(QStringLiteral("out/Joined.mp3"));
-    QCOMPARE(m_out->text(), joined + QLatin1Char('\n'));
-    QCOMPARE(m_err->text().split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLines);
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), joined + QLatin1Char('\n'));
+    QCOMPARE(QString::fromLocal8Bit(m_err->bytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLines);
     const AudioInfo info = readAudioInfo(joined);
     QCOMPARE(info.kbps, 128);
     QVERIFY2(info.seconds >= 1.7 && info.seconds < 1.76, qPrintable(QString::number(info.seconds)));
@@ -132,7 +95,7 @@ void TestHeadlessJoin::sameBitRateBesideFirstFile()
     QCOMPARE(join(options), 0);
 
     const QString joined = path(QStringLiteral("album/Joined.mp3"));
-    QCOMPARE(m_out->text(), joined + QLatin1Char('\n'));
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), joined + QLatin1Char('\n'));
     QCOMPARE(readAudioInfo(joined).kbps, 64);
 }
 
@@ -165,8 +128,8 @@ void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy()
     options.outputFolder = path(outputFolder);
     QCOMPARE(join(options), 1);
 
-    QCOMPARE(m_out->text(), QString());
-    QVERIFY2(m_err->text().contains(QStringLiteral("tessaloop: ") + reason), qPrintable(m_err->text()));
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), QString());
+    QVERIFY2(QString::fromLocal8Bit(m_err->bytes()).contains(QStringLiteral("tessaloop: ") + reason), qPrintable(QString::fromLocal8Bit(m_err->bytes())));
     QCOMPARE(readFile(path(QStringLiteral("out/Joined.mp3"))), QByteArray("an older join"));
     QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Joined.mp3")});
