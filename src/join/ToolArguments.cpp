@@ -19,6 +19,7 @@ const QString rawChannels = QString::number(outputChannels);
 QStringList localFileInput(const QString& path)
 {
     return {QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+            QStringLiteral("-format_whitelist"), QLatin1String(audioContainerFormats),
             QStringLiteral("-i"), ffmpegFileArgument(path)};
 }
 

@@ -18,11 +18,18 @@ QString ffmpegFileArgument(const QString& path);
 // not audio, and never opened by a join.
 bool isPlaylistName(const QString& path);
 
+// The demuxers an input may be read with: audio containers only. A playlist
+// (hls, concat) or an image sequence inside a file would have ffmpeg open
+// the other files it names, whatever the file's own name.
+inline constexpr const char* audioContainerFormats =
+    "mp3,wav,w64,flac,ogg,mov,aac,ac3,eac3,aiff,matroska,asf,ape,wv,tta,caf,au,dts,mpc,mpc8,amr";
+
 // ffmpeg decodes one input to raw 32-bit samples at 48000 Hz, 2 channels, on
 // its standard output: the first audio stream only, without the encoder
 // delay and padding that the file's header declares, mono at full level on
-// both channels, more channels mixed down. Only local files are read: no
-// network or other protocol, not even from within the file.
+// both channels, more channels mixed down. Only local files are read, as
+// audio containers: no network or other protocol, no playlist, not even from
+// within the file.
 QStringList decodeArguments(const QString& input);
 
 // sox reads that raw audio from its standard input and encodes it into one
@@ -30,7 +37,8 @@ QStringList decodeArguments(const QString& input);
 // expands no wildcards in the name.
 QStringList encodeArguments(const QString& bitrateText, const QString& outputPath);
 
-// ffmpeg -i <file>: describes the file on the error output.
+// ffmpeg -i <file>: describes the file on the error output; audio containers
+// only, as for decoding.
 QStringList probeArguments(const QString& path);
 
 inline constexpr int outputSampleRate = 48000;

@@ -40,6 +40,8 @@ private slots:
     void comboConsultsFileWithoutExactUnit_data();
     void comboConsultsFileWithoutExactUnit();
     void probeReadsFileWhoseNameLooksLikeProtocol();
+    void playlistInsideAnMp3IsNotFollowed_data();
+    void playlistInsideAnMp3IsNotFollowed();
 
 private:
     QString probeCombo(const QString& choice, const QString& file, int* runs = nullptr);
@@ -148,6 +150,24 @@ void TestBitrateProbe::probeReadsFileWhoseNameLooksLikeProtocol()
     QCOMPARE(probeCombo(QStringLiteral("Same bit rate"), QStringLiteral("-pipe:0.mp3")),
              QStringLiteral("64"));
     QDir::setCurrent(saved);
+}
+
+void TestBitrateProbe::playlistInsideAnMp3IsNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("HLS playlist") << hlsPlaylistOf(QStringLiteral("tone 64.mp3"));
+    QTest::newRow("ffconcat script") << ffconcatScriptOf(QStringLiteral("tone 64.mp3"));
+}
+
+// The file named inside is not read: its bitrate is not reported.
+void TestBitrateProbe::playlistInsideAnMp3IsNotFollowed()
+{
+    QFETCH(QByteArray, content);
+    const QString list = m_folder.filePath(QStringLiteral("list.mp3"));
+    QFile file(list);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
+    file.close();
+    QCOMPARE(probeCombo(QStringLiteral("Same bit rate"), list), QString());
 }
 
 QTEST_GUILESS_MAIN(TestBitrateProbe)

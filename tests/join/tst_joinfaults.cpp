@@ -41,6 +41,8 @@ private slots:
     void tooLongNameIsRefusedWithReason();
     void playlistIsRefusedAndRunsNothing_data();
     void playlistIsRefusedAndRunsNothing();
+    void playlistInsideAnMp3IsNotFollowed_data();
+    void playlistInsideAnMp3IsNotFollowed();
 
 private:
     QString olderResult();
@@ -270,6 +272,34 @@ void TestJoinFaults::playlistIsRefusedAndRunsNothing()
     verifyRefusedBeforeTheWalk(older, QLatin1Char('"') + playlist
                                           + QStringLiteral("\" is a playlist, not an audio file. Remove it from "
                                                            "the list"));
+}
+
+void TestJoinFaults::playlistInsideAnMp3IsNotFollowed_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bitratePosition");
+    QTest::newRow("HLS playlist") << hlsPlaylistOf(QStringLiteral("other.mp3")) << 5;
+    QTest::newRow("HLS playlist, same bit rate") << hlsPlaylistOf(QStringLiteral("other.mp3")) << 0;
+    QTest::newRow("ffconcat script") << ffconcatScriptOf(QStringLiteral("other.mp3")) << 5;
+}
+
+// A list of other files inside a file named .mp3 is no audio: the file it
+// names (someone else's, say) never reaches the result.
+void TestJoinFaults::playlistInsideAnMp3IsNotFollowed()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bitratePosition);
+    tone(QStringLiteral("other.mp3"), {.seconds = 2});
+    const QString list = QDir(inputFolder()).filePath(QStringLiteral("list.mp3"));
+    QVERIFY(writeFile(list, content));
+    m_controls.files = {list};
+    m_controls.bitratePosition = bitratePosition;
+    const QString older = olderResult();
+    join();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    QVERIFY2(m_dialogs.messageTexts().first().startsWith(joinFailed + QStringLiteral("\r\n\r\n")),
+             qPrintable(m_dialogs.messageTexts().first()));
+    verifyFailedAndKept(older);
 }
 
 QTEST_GUILESS_MAIN(TestJoinFaults)

@@ -51,6 +51,12 @@ void TestToolArguments::decoderReadsOneLocalFileIntoThePipe()
     QVERIFY(arguments.contains(QStringLiteral("-nostdin")));
     QVERIFY(follows("-protocol_whitelist", QStringLiteral("file")));
     QVERIFY(arguments.indexOf(QStringLiteral("-protocol_whitelist")) < arguments.indexOf(QStringLiteral("-i")));
+    QVERIFY(arguments.indexOf(QStringLiteral("-format_whitelist")) < arguments.indexOf(QStringLiteral("-i")));
+    const QStringList formats = arguments.at(arguments.indexOf(QStringLiteral("-format_whitelist")) + 1)
+                                    .split(QLatin1Char(','));
+    QVERIFY(formats.contains(QStringLiteral("mp3")));
+    for (const char* list : {"hls", "concat", "image2", "dash", "ffmetadata"})
+        QVERIFY2(!formats.contains(QLatin1String(list)), list);
     QVERIFY(follows("-i", QStringLiteral("file:-a*.mp3")));
     QCOMPARE(arguments.count(QStringLiteral("-i")), 1);
     QVERIFY(follows("-map", QStringLiteral("0:a:0")));

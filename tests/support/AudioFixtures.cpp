@@ -90,6 +90,16 @@ int roughFrequency(const QString& path, double startSeconds, double lengthSecond
     return frequency.match(report).captured(1).toInt();
 }
 
+QByteArray hlsPlaylistOf(const QString& target)
+{
+    return "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10.0,\n" + target.toUtf8() + "\n#EXT-X-ENDLIST\n";
+}
+
+QByteArray ffconcatScriptOf(const QString& target)
+{
+    return "ffconcat version 1.0\nfile '" + target.toUtf8() + "'\n";
+}
+
 QString testBinaryDir()
 {
     return QCoreApplication::applicationDirPath();

@@ -39,6 +39,11 @@ AudioInfo readAudioInfo(const QString& path);
 // file (sox's "stat"), to tell tones of distinct frequencies apart.
 int roughFrequency(const QString& path, double startSeconds, double lengthSeconds);
 
+// Files that ffmpeg would read as lists of other files, whatever they are
+// named: an HLS playlist and an ffconcat script, each naming target.
+QByteArray hlsPlaylistOf(const QString& target);
+QByteArray ffconcatScriptOf(const QString& target);
+
 // Path of a test's helper program or data, next to the test binary.
 QString testBinaryDir();
 
