@@ -169,14 +169,21 @@ RunResult JoinPipeline::result()
     static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
     result.errorOutput =
         QString::fromLocal8Bit(m_encoderErrors + m_encoder.readAllStandardError()).remove(progressLine);
-    const bool encoderFailed = result.crashed || result.exitCode != 0;
+    // sox says FAIL, and still ends with exit code 0, when it cannot write
+    // the output (a full disk): the file then lacks the end of the audio.
+    const QString soxFailure = lastLineContaining(result.errorOutput, QStringLiteral("sox FAIL"));
+    if (result.crashed)
+        result.failure = soxFailure.isEmpty() ? QStringLiteral("sox was stopped before it had joined all the audio.")
+                                              : soxFailure;
+    else if (!soxFailure.isEmpty())
+        result.failure = soxFailure;
     // A failing sox is the cause; a decoder then only lost its reader.
-    if (!encoderFailed) {
-        if (!m_decodeFailure.isEmpty())
-            result.failure = m_decodeFailure;
-        else if (m_decoding < m_inputs.size())
-            result.failure = QStringLiteral("sox ended before all the audio was joined.");
-    }
+    else if (result.exitCode != 0)
+        return result;
+    else if (!m_decodeFailure.isEmpty())
+        result.failure = m_decodeFailure;
+    else if (m_decoding < m_inputs.size())
+        result.failure = QStringLiteral("sox ended before all the audio was joined.");
     return result;
 }
 

@@ -1,6 +1,7 @@
 #include "join/OutputFile.h"
 
 #include "common/Paths.h"
+#include "join/DiskSync.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,12 +56,17 @@ bool OutputFile::commit(QString* reason)
     };
     if (m_temporaryPath.isEmpty() || !QFile::exists(m_temporaryPath))
         return fail(QStringLiteral("The joined file was not written."));
+    // On the disk before it takes the older file's place, and its new name
+    // on the disk right after.
+    if (const QString why = syncFileToDisk(m_temporaryPath); !why.isEmpty())
+        return fail(QStringLiteral("Cannot save the joined file \"%1\": %2.").arg(m_temporaryPath, why));
     std::error_code error;
     std::filesystem::rename(fileSystemPath(m_temporaryPath), fileSystemPath(m_finalPath), error);
     if (error)
         return fail(QStringLiteral("Cannot put the joined file in place as \"%1\": %2.")
                         .arg(m_finalPath, QString::fromLocal8Bit(error.message())));
     m_temporaryPath.clear();
+    syncFolderToDisk(folderOf(m_finalPath));
     return true;
 }
 

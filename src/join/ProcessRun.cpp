@@ -51,6 +51,16 @@ QString lastLine(const QString& errorOutput)
     return {};
 }
 
+QString lastLineContaining(const QString& errorOutput, const QString& text)
+{
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'));
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->contains(text))
+            return line->trimmed();
+    }
+    return {};
+}
+
 QString RunResult::failureReason() const
 {
     if (!failure.isEmpty())

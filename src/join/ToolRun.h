@@ -28,6 +28,8 @@ struct RunResult {
 
 // The last non-empty line of a program's error output.
 QString lastLine(const QString& errorOutput);
+// The last line of it that contains text; empty when none does.
+QString lastLineContaining(const QString& errorOutput, const QString& text);
 
 // Something RunAndWait starts and waits for: one program, or the chain of
 // programs that joins the files.

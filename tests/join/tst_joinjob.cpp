@@ -196,6 +196,12 @@ void TestJoinJob::failedJoinKeepsOlderResult_data()
         << QStringLiteral("sox FAIL: out of luck");
     QTest::newRow("exit 0, nothing written") << QByteArray("exit 0") << true << false
                                              << QStringLiteral("The joined file was not written.");
+    QTest::newRow("write failed, exit 0")
+        << QByteArray("echo partial > \"$output\"; echo \"sox FAIL sox: \\`$output' File write failed\" >&2; exit 0")
+        << true << false << QStringLiteral("File write failed");
+    QTest::newRow("stopped by a signal")
+        << QByteArray("echo partial > \"$output\"; echo 'Sample Encoding: 32-bit Signed Integer PCM' >&2; kill -9 $$")
+        << true << false << QStringLiteral("sox was stopped before it had joined all the audio.");
 }
 
 void TestJoinJob::failedJoinKeepsOlderResult()
