@@ -5,6 +5,7 @@
 #include "app/QtSettingsStore.h"
 #include "app/SingleInstance.h"
 #include "app/StartupHelpers.h"
+#include "app/TerminationSignals.h"
 #include "filelist/SampleFiles.h"
 
 #include <QApplication>
@@ -34,7 +35,12 @@ int joinWithoutWindow(int argc, char* argv[], const tessaloop::CommandLineOption
 {
     QCoreApplication app(argc, argv);
     describeApplication();
-    return tessaloop::HeadlessJoin(options, QCoreApplication::applicationDirPath()).run();
+    tessaloop::ignoreBrokenPipes();
+    tessaloop::HeadlessJoin join(options, QCoreApplication::applicationDirPath());
+    const int status = join.run();
+    if (join.endingSignal())
+        tessaloop::TerminationSignals::endAsSignalled(join.endingSignal());
+    return status;
 }
 
 int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
@@ -65,7 +71,13 @@ int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& opti
                          window.bringToFront();
                          window.addEntries(entries);
                      });
-    return app.exec();
+    // A signal closes the window as the user would: a join ends cleanly.
+    tessaloop::TerminationSignals termination;
+    QObject::connect(&termination, &tessaloop::TerminationSignals::arrived, &window, &QWidget::close);
+    const int status = app.exec();
+    if (termination.received())
+        tessaloop::TerminationSignals::endAsSignalled(termination.received());
+    return status;
 }
 
 } // namespace

@@ -2,12 +2,14 @@
 
 #include "app/ConsoleProgress.h"
 #include "app/StartupSequence.h"
+#include "app/TerminationSignals.h"
 #include "common/Paths.h"
 #include "common/UserDialogs.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderTreeAdd.h"
 #include "join/JoinControls.h"
 #include "join/JoinJob.h"
+#include "join/ProcessRun.h"
 #include "join/ProgressDisplay.h"
 #include "join/ToolArguments.h"
 
@@ -113,6 +115,7 @@ QString printable(const QString& text, FILE* stream)
 double secondsOf(const QString& ffmpeg, const QString& input)
 {
     QProcess probe;
+    ProcessRun::prepare(probe);
     probe.start(ffmpeg, probeArguments(input));
     probe.waitForFinished(10000);
     static const QRegularExpression duration(QStringLiteral("Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
@@ -149,8 +152,14 @@ int HeadlessJoin::run()
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
     job.setToolProgress([&progress](qsizetype input, double secondsJoined) { progress.show(input, secondsJoined); });
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });
     job.start();
     progress.finish();
+    if (termination.received()) {
+        m_endingSignal = termination.received();
+        return 128 + m_endingSignal;
+    }
 
     if (messages.texts == QStringList{QStringLiteral("Done.")}) {
         const QString folder = controls.saveBesideFirstFile() ? folderOf(inputs.first()) : m_options.outputFolder;

@@ -15,8 +15,11 @@ class HeadlessJoin {
 public:
     HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
 
-    // Joins; the exit code: 0 when Joined.mp3 was written, 1 when not.
+    // Joins; the exit code: 0 when Joined.mp3 was written, 1 when not. A
+    // SIGINT, SIGTERM or SIGHUP ends the join as a cancel does (its tools
+    // stopped, its partial files removed); endingSignal() then names it.
     int run();
+    int endingSignal() const { return m_endingSignal; }
 
 private:
     QStringList collectInputs();
@@ -26,6 +29,7 @@ private:
     QString m_programFolder;
     FILE* m_out;
     FILE* m_err;
+    int m_endingSignal = 0;
 };
 
 // True when stream is a terminal (not a file or a pipe).

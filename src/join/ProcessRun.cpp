@@ -7,10 +7,12 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
-#ifdef Q_OS_LINUX
+#ifdef Q_OS_UNIX
 #include <csignal>
-#include <sys/prctl.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
 #endif
 
 namespace tessaloop {
@@ -36,6 +38,18 @@ void endWithProgram(pid_t program)
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (::getppid() != program)
         ::_exit(127);
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The program may ignore a broken pipe (a terminal's reader gone); a tool
+// in a chain of pipes ends on one as it normally does.
+void restoreBrokenPipeDefault()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
 }
 #endif
 
@@ -94,6 +108,13 @@ void ProcessRun::prepare(QProcess& process, std::function<void()> alsoInChild)
 #ifdef Q_OS_LINUX
     process.setChildProcessModifier([program = ::getpid(), alsoInChild = std::move(alsoInChild)] {
         endWithProgram(program);
+        restoreBrokenPipeDefault();
+        if (alsoInChild)
+            alsoInChild();
+    });
+#elif defined(Q_OS_UNIX)
+    process.setChildProcessModifier([alsoInChild = std::move(alsoInChild)] {
+        restoreBrokenPipeDefault();
         if (alsoInChild)
             alsoInChild();
     });
