@@ -4,13 +4,15 @@
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QStandardPaths>
 
 #include <climits>
 
 #ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#include <sys/types.h>
 #include <unistd.h>
 #endif
 
@@ -48,14 +50,21 @@ QByteArray encodedMessage(const QStringList& entries)
     return message;
 }
 
-// In a shared temporary folder another user could have made the socket
-// first, to be handed our file names.
+// Whoever serves the socket is asked of the connection itself, not of the
+// path, which another user could swap between the connect and the look.
 bool servedByThisUser(const QLocalSocket& socket)
 {
-#ifdef Q_OS_UNIX
-    return QFileInfo(socket.fullServerName()).ownerId() == ::getuid();
+    const auto descriptor = int(socket.socketDescriptor());
+#if defined(Q_OS_LINUX)
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
+#elif defined(Q_OS_UNIX)
+    uid_t user = 0;
+    gid_t group = 0;
+    return ::getpeereid(descriptor, &user, &group) == 0 && user == ::getuid();
 #else
-    Q_UNUSED(socket);
+    Q_UNUSED(descriptor);
     return true;
 #endif
 }
@@ -71,12 +80,14 @@ QString SingleInstance::socketName()
 {
     const QString name = QStringLiteral("tessaloop-") + userKey();
 #ifdef Q_OS_UNIX
-    // The runtime folder is the user's own; the temporary folder is shared.
-    const QString runtimeFolder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (QDir::isAbsolutePath(runtimeFolder) && QFileInfo(runtimeFolder).isDir())
-        return runtimeFolder + QLatin1Char('/') + name;
-#endif
+    // Only in a folder that no other user can enter: the user's runtime
+    // folder, which Qt makes in the temporary folder where the session has
+    // none, and refuses when another user owns it or can enter it.
+    const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtimeFolder.isEmpty() ? QString() : runtimeFolder + QLatin1Char('/') + name;
+#else
     return name;
+#endif
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)
@@ -87,6 +98,8 @@ SingleInstance::SingleInstance(QString name, QObject* parent)
 
 bool SingleInstance::forwardToRunning(const QStringList& entries, int timeoutMs)
 {
+    if (m_name.isEmpty())
+        return false;
     const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(m_name);
@@ -105,6 +118,8 @@ bool SingleInstance::forwardToRunning(const QStringList& entries, int timeoutMs)
 
 bool SingleInstance::listen()
 {
+    if (m_name.isEmpty())
+        return false;
     // Two starts at once must not both find no instance and both listen.
     QLockFile lock(lockFilePath());
     if (!lock.tryLock(lockTimeoutMs))

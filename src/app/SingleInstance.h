@@ -20,8 +20,10 @@ namespace tessaloop {
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    // The user's socket: "tessaloop-<user id>" in $XDG_RUNTIME_DIR when set,
-    // else in the temporary folder.
+    // The user's socket: "tessaloop-<user id>" in the user's runtime folder
+    // ($XDG_RUNTIME_DIR, else one that Qt makes for the user alone). Empty
+    // when there is no such folder that is the user's alone: then no start
+    // forwards or listens, and each opens its own window.
     static QString socketName();
 
     explicit SingleInstance(QString name = socketName(), QObject* parent = nullptr);

@@ -10,8 +10,11 @@
 #include <cstring>
 #include <memory>
 
+#include <csignal>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace tessaloop;
@@ -55,6 +58,46 @@ bool leaveStaleSocket(const QString& path)
     return bound && QFileInfo::exists(path);
 }
 
+bool writeFileAt(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+constexpr uid_t nobodyId = 65534;
+
+// A process of user "nobody" that listens at path, acknowledges every
+// message as an instance would and writes what it got into received.
+pid_t serveAsNobody(const QString& path, const QString& received)
+{
+    const QByteArray socketPath = QFile::encodeName(path);
+    const QByteArray receivedPath = QFile::encodeName(received);
+    const pid_t child = ::fork();
+    if (child != 0)
+        return child;
+    if (::setgid(nobodyId) != 0 || ::setuid(nobodyId) != 0)
+        ::_exit(1);
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()) + 1);
+    if (::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(listening, 4) != 0)
+        ::_exit(1);
+    for (;;) {
+        const int client = ::accept(listening, nullptr, nullptr);
+        char bytes[4096];
+        const ssize_t got = ::read(client, bytes, sizeof bytes);
+        const int out = ::open(receivedPath.constData(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+        if (got > 0 && out >= 0 && ::write(out, bytes, size_t(got)) < 0)
+            ::_exit(1);
+        ::close(out);
+        const char acknowledgement = '\x06';
+        if (::write(client, &acknowledgement, 1) < 0)
+            ::_exit(1);
+        ::close(client);
+    }
+}
+
 QStringList manyLongEntries()
 {
     QStringList entries;
@@ -76,8 +119,10 @@ private slots:
     void secondListenLeavesFirstWorking();
     void socketIsTheUsersOnly();
     void strayClientIsCutOff();
-    void socketNameIsPerUser_data();
-    void socketNameIsPerUser();
+    void socketIsInAFolderOnlyTheUserCanEnter_data();
+    void socketIsInAFolderOnlyTheUserCanEnter();
+    void foreignRuntimeFolderMeansNoSocket();
+    void socketServedByAnotherUserGetsNothing();
 };
 
 void TestSingleInstance::entriesArriveWholeAndInOrder_data()
@@ -195,34 +240,114 @@ void TestSingleInstance::strayClientIsCutOff()
     QCOMPARE(received.count(), 1);
 }
 
-void TestSingleInstance::socketNameIsPerUser_data()
+// Sets or unsets an environment variable for one scope.
+class ScopedEnvironment {
+public:
+    ScopedEnvironment(const char* name, const QByteArray& value)
+        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_saved(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+void TestSingleInstance::socketIsInAFolderOnlyTheUserCanEnter_data()
 {
-    QTest::addColumn<QByteArray>("runtimeFolder");
-    QTest::addColumn<QString>("folder");
-    const QByteArray existing = QFile::encodeName(QDir::tempPath());
-    QTest::newRow("runtime folder") << existing << QDir::tempPath() + QLatin1Char('/');
-    QTest::newRow("no runtime folder") << QByteArray() << QString();
-    QTest::newRow("relative runtime folder") << QByteArray("run/user") << QString();
-    QTest::newRow("missing runtime folder") << QByteArray("/nonexistent/run/user") << QString();
+    QTest::addColumn<bool>("runtimeFolderSet");
+    QTest::newRow("runtime folder") << true;
+    QTest::newRow("no runtime folder") << false;
 }
 
-void TestSingleInstance::socketNameIsPerUser()
+// Never a fixed name in the shared temporary folder, where another user can
+// make it first.
+void TestSingleInstance::socketIsInAFolderOnlyTheUserCanEnter()
 {
-    QFETCH(QByteArray, runtimeFolder);
-    QFETCH(QString, folder);
-    const bool wasSet = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
-    const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
-    const auto restore = qScopeGuard([&] {
-        if (wasSet)
-            qputenv("XDG_RUNTIME_DIR", saved);
-        else
-            qunsetenv("XDG_RUNTIME_DIR");
+    QFETCH(bool, runtimeFolderSet);
+    QTemporaryDir temporary;
+    const QString runtime = temporary.filePath(QStringLiteral("run"));
+    QVERIFY(QDir().mkpath(runtime));
+    QVERIFY(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const ScopedEnvironment xdg("XDG_RUNTIME_DIR", runtimeFolderSet ? QFile::encodeName(runtime) : QByteArray());
+    QVERIFY(writeFileAt(temporary.filePath(QStringLiteral("tessaloop-%1").arg(::getuid())), "planted"));
+
+    const QString name = SingleInstance::socketName();
+    QCOMPARE(QFileInfo(name).fileName(), QStringLiteral("tessaloop-%1").arg(::getuid()));
+    const QFileInfo folder(QFileInfo(name).absolutePath());
+    if (runtimeFolderSet)
+        QCOMPARE(folder.absoluteFilePath(), runtime);
+    QVERIFY(folder.absoluteFilePath() != QFileInfo(temporary.path()).absoluteFilePath());
+    QCOMPARE(folder.ownerId(), ::getuid());
+    QCOMPARE(folder.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+             QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    SingleInstance running(name);
+    QVERIFY(running.listen());
+    QSignalSpy received(&running, &SingleInstance::entriesReceived);
+    QVERIFY(forwardFromAnotherStart(name, {QStringLiteral("/m/a.mp3")}));
+    QCOMPARE(received.count(), 1);
+}
+
+// Where the temporary folder's runtime folder for this user was made by
+// another user, there is no safe place: no start forwards or listens, so
+// each opens its own window.
+void TestSingleInstance::foreignRuntimeFolderMeansNoSocket()
+{
+    if (::getuid() != 0)
+        QSKIP("making a folder of another user needs root");
+    QTemporaryDir temporary;
+    QVERIFY(QFile::setPermissions(temporary.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadOther | QFile::ExeOther));
+    const QString planted = temporary.filePath(QStringLiteral("runtime-root"));
+    QVERIFY(QDir().mkpath(planted));
+    QCOMPARE(::chown(QFile::encodeName(planted).constData(), nobodyId, nobodyId), 0);
+    const ScopedEnvironment tmpdir("TMPDIR", QFile::encodeName(temporary.path()));
+    const ScopedEnvironment xdg("XDG_RUNTIME_DIR", QByteArray());
+
+    QCOMPARE(SingleInstance::socketName(), QString());
+    SingleInstance instance{QString()};
+    QVERIFY(!instance.forwardToRunning({QStringLiteral("/m/a.mp3")}));
+    QVERIFY(!instance.listen());
+}
+
+// Another user serves a socket whose file says it is ours (a swapped link
+// does that between the connect and a look at the path): the start hands
+// it nothing.
+void TestSingleInstance::socketServedByAnotherUserGetsNothing()
+{
+    if (::getuid() != 0)
+        QSKIP("serving a socket as another user needs root");
+    QTemporaryDir folder;
+    QVERIFY(QFile::setPermissions(folder.path(), QFile::Permissions(0x7777)));
+    const QString name = socketIn(folder);
+    const QString received = folder.filePath(QStringLiteral("received"));
+    const pid_t server = serveAsNobody(name, received);
+    QVERIFY(server > 0);
+    const auto stop = qScopeGuard([server] {
+        ::kill(server, SIGKILL);
+        ::waitpid(server, nullptr, 0);
     });
-    if (runtimeFolder.isEmpty())
-        qunsetenv("XDG_RUNTIME_DIR");
-    else
-        qputenv("XDG_RUNTIME_DIR", runtimeFolder);
-    QCOMPARE(SingleInstance::socketName(), folder + QStringLiteral("tessaloop-%1").arg(::getuid()));
+    QVERIFY(QTest::qWaitFor([&] { return QFileInfo::exists(name); }, 5000));
+    QCOMPARE(::chown(QFile::encodeName(name).constData(), ::getuid(), ::getgid()), 0);
+
+    QVERIFY(!SingleInstance(name).forwardToRunning({QStringLiteral("/home/someone/secret.mp3")}, 2000));
+    QTest::qWait(200);
+    QFile got(received);
+    QVERIFY(!got.open(QIODevice::ReadOnly) || !got.readAll().contains("s\0e\0c\0r\0e\0t"));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
