@@ -1,4 +1,5 @@
 #include "app/CommandLineOptions.h"
+#include "app/ConsoleProgress.h"
 #include "app/HeadlessJoin.h"
 #include "app/MainWindow.h"
 #include "app/QtDialogs.h"
@@ -91,7 +92,8 @@ int main(int argc, char* argv[])
         std::fputs(qPrintable(options.message), stdout);
         return 0;
     case tessaloop::CommandLineMode::UsageError:
-        std::fputs(qPrintable(options.message), stderr);
+        // It quotes what was given, which may carry escape sequences.
+        std::fputs(qPrintable(tessaloop::terminalSafeLines(options.message)), stderr);
         return 2;
     case tessaloop::CommandLineMode::Join:
         return joinWithoutWindow(argc, argv, options);

@@ -1,5 +1,7 @@
 #include "app/ConsoleProgress.h"
 
+#include <QRegularExpression>
+
 #include "common/Paths.h"
 
 #include <algorithm>
@@ -16,6 +18,15 @@ QString terminalSafe(const QString& text)
             c = QLatin1Char('?');
     }
     return safe;
+}
+
+QString terminalSafeLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    for (QString& line : lines)
+        line = terminalSafe(line);
+    return lines.join(QLatin1Char('\n'));
 }
 
 ConsoleProgress::ConsoleProgress(FILE* stream, bool isTerminal) : m_stream(stream), m_isTerminal(isTerminal) {}

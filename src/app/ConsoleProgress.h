@@ -10,6 +10,9 @@ namespace tessaloop {
 // text with every control character (escape sequences, line breaks) shown
 // as "?", so that a file's name cannot steer the terminal it is printed on.
 QString terminalSafe(const QString& text);
+// The same, line by line: the line breaks of a message ("\r\n", "\r" or
+// "\n") stay, as "\n".
+QString terminalSafeLines(const QString& text);
 
 // The progress of a join without a window, on standard error. On a terminal
 // it is one line, rewritten in place, with the file in hand and the percent

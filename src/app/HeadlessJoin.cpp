@@ -101,13 +101,8 @@ private:
 // terminal without the control characters a file name may carry.
 QString printable(const QString& text, FILE* stream)
 {
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    if (isTerminal(stream)) {
-        for (QString& line : lines)
-            line = terminalSafe(line);
-    }
-    return lines.join(QLatin1Char('\n'));
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    return isTerminal(stream) ? terminalSafeLines(text) : QString(text).replace(lineBreak, QStringLiteral("\n"));
 }
 
 // The length of an input as ffmpeg reads it from the file's header;
@@ -162,8 +157,9 @@ int HeadlessJoin::run()
     }
 
     if (messages.texts == QStringList{QStringLiteral("Done.")}) {
-        const QString folder = controls.saveBesideFirstFile() ? folderOf(inputs.first()) : m_options.outputFolder;
-        std::fprintf(m_out, "%s\n", qPrintable(collapseDoubledSeparators(joinPath(folder, joinedName))));
+        const QString joined = collapseDoubledSeparators(joinPath(outputFolderFor(inputs.first()), joinedName));
+        // A script reads the path exactly; a person on a terminal safely.
+        std::fprintf(m_out, "%s\n", qPrintable(isTerminal(m_out) ? terminalSafe(joined) : joined));
         return 0;
     }
     for (const QString& text : std::as_const(messages.texts))
@@ -173,22 +169,43 @@ int HeadlessJoin::run()
 
 // Files as they are; folders scanned for MP3 files as the window's folder
 // scan does it: level by level, each folder's names in name order, hidden
-// folders and files left out.
+// folders and files left out. A scan never takes in the Joined.mp3 that
+// this join replaces (an earlier run's result in the scanned folder).
 QStringList HeadlessJoin::collectInputs()
 {
-    FileList list;
+    QStringList inputs;
+    QList<bool> fromScan;
     KeptMessages messages;
     QStringList tooDeep;
     for (const QString& entry : std::as_const(m_options.entries)) {
-        if (folderExists(entry))
-            tooDeep += appendFolderTree(list, entry, QStringLiteral("*.mp3"), messages).tooDeep;
-        else
-            list.append(entry);
+        if (!folderExists(entry)) {
+            inputs.append(entry);
+            fromScan.append(false);
+            continue;
+        }
+        FileList scanned;
+        tooDeep += appendFolderTree(scanned, entry, QStringLiteral("*.mp3"), messages).tooDeep;
+        inputs += scanned.texts();
+        fromScan.insert(fromScan.size(), scanned.count(), true);
     }
     tellFoldersTooDeep(messages, tooDeep);
     for (const QString& text : std::as_const(messages.texts))
         std::fprintf(m_err, "tessaloop: %s\n", qPrintable(printable(text, m_err)));
-    return list.texts();
+    if (inputs.isEmpty())
+        return inputs;
+
+    const QString output = QFileInfo(joinPath(outputFolderFor(inputs.first()), joinedName)).canonicalFilePath();
+    QStringList kept;
+    for (qsizetype i = 0; i < inputs.size(); ++i) {
+        if (!fromScan.at(i) || output.isEmpty() || QFileInfo(inputs.at(i)).canonicalFilePath() != output)
+            kept.append(inputs.at(i));
+    }
+    return kept;
+}
+
+QString HeadlessJoin::outputFolderFor(const QString& firstInput) const
+{
+    return m_options.besideFirst ? folderOf(firstInput) : m_options.outputFolder;
 }
 
 QList<double> HeadlessJoin::inputSeconds(const QStringList& inputs) const

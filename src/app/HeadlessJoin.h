@@ -23,6 +23,7 @@ public:
 
 private:
     QStringList collectInputs();
+    QString outputFolderFor(const QString& firstInput) const;
     QList<double> inputSeconds(const QStringList& inputs) const;
 
     CommandLineOptions m_options;

@@ -25,6 +25,8 @@ private slots:
     void sameBitRateBesideFirstFile();
     void failureLeavesOlderResultAndSaysWhy_data();
     void failureLeavesOlderResultAndSaysWhy();
+    void rerunDoesNotTakeInItsOwnResult_data();
+    void rerunDoesNotTakeInItsOwnResult();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -133,6 +135,33 @@ void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy()
     QCOMPARE(readFile(path(QStringLiteral("out/Joined.mp3"))), QByteArray("an older join"));
     QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Joined.mp3")});
+}
+
+void TestHeadlessJoin::rerunDoesNotTakeInItsOwnResult_data()
+{
+    QTest::addColumn<bool>("besideFirst");
+    QTest::newRow("beside the first file") << true;
+    QTest::newRow("into the scanned folder") << false;
+}
+
+// Joined.mp3 sorts first in the folder: each run must still join the same
+// two tracks, not the tracks and the earlier result.
+void TestHeadlessJoin::rerunDoesNotTakeInItsOwnResult()
+{
+    QFETCH(bool, besideFirst);
+    for (const char* name : {"album/Track 1.mp3", "album/Track 2.mp3"})
+        QVERIFY(makeTone(path(QLatin1String(name)), {.seconds = 0.3}));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album"))};
+    options.besideFirst = besideFirst;
+    options.outputFolder = besideFirst ? QString() : path(QStringLiteral("album"));
+    const QString joined = path(QStringLiteral("album/Joined.mp3"));
+    for (int run = 1; run <= 3; ++run) {
+        QCOMPARE(join(options), 0);
+        const double seconds = readAudioInfo(joined).seconds;
+        QVERIFY2(seconds >= 0.6 && seconds < 0.66, qPrintable(QStringLiteral("run %1: %2 s").arg(run).arg(seconds)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessJoin)
