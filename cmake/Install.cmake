@@ -5,9 +5,10 @@
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
-# Qt and every other library come from the system's own folders.
-set_target_properties(tessaloop PROPERTIES INSTALL_RPATH "")
-install(TARGETS tessaloop RUNTIME DESTINATION ${TESSALOOP_INSTALL_DIR})
+# Qt, FFmpeg and every other library come from the system's own folders.
+# The decoder program lies beside the program, which starts it from there.
+set_target_properties(tessaloop tessaloop-decode PROPERTIES INSTALL_RPATH "")
+install(TARGETS tessaloop tessaloop-decode RUNTIME DESTINATION ${TESSALOOP_INSTALL_DIR})
 install(FILES
   ${TESSALOOP_PROGRAM_DIR}/HAND-M.CUR
   ${TESSALOOP_PROGRAM_DIR}/drag.ico

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <span>
+
+namespace tessaloop::decode {
+
+inline constexpr int outputSampleRate = 48000;
+inline constexpr int outputChannels = 2;
+
+// Where decoded audio goes: signed 32-bit samples at 48000 Hz, left and
+// right interleaved.
+class AudioSink {
+public:
+    virtual ~AudioSink() = default;
+    virtual void write(std::span<const std::int32_t> interleaved) = 0;
+    // Called once an input is done, before it is reported.
+    virtual void flush() = 0;
+};
+
+// Thrown by a sink whose reader has gone: nothing more can be delivered.
+class OutputClosed : public std::exception {
+public:
+    const char* what() const noexcept override { return "the audio output was closed"; }
+};
+
+} // namespace tessaloop::decode

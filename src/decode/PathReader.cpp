@@ -1,0 +1,56 @@
+#include "decode/PathReader.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <unistd.h>
+
+namespace tessaloop::decode {
+
+namespace {
+
+constexpr std::size_t chunkSize = 4096;
+// One byte more than the longest path the system opens: a longer one then
+// still fails as too long.
+constexpr std::size_t pathLimit = PATH_MAX + 1;
+
+} // namespace
+
+PathReader::PathReader(int descriptor) : m_descriptor(descriptor), m_buffer(chunkSize) {}
+
+std::optional<std::string> PathReader::next()
+{
+    std::string path;
+    for (;;) {
+        const auto begin = m_buffer.begin() + std::ptrdiff_t(m_begin);
+        const auto end = m_buffer.begin() + std::ptrdiff_t(m_end);
+        const auto terminator = std::find(begin, end, '\0');
+        path.append(begin, begin + std::min(terminator - begin, std::ptrdiff_t(pathLimit - path.size())));
+        m_begin = std::size_t(terminator - m_buffer.begin());
+        if (terminator != end) {
+            ++m_begin;
+            return path;
+        }
+        if (!fill())
+            return path.empty() ? std::nullopt : std::optional(path);
+    }
+}
+
+// Reads the next chunk into the emptied buffer; false at the end of input
+// (or when reading fails, which ends it too).
+bool PathReader::fill()
+{
+    m_begin = m_end = 0;
+    while (!m_ended) {
+        const ssize_t count = ::read(m_descriptor, m_buffer.data(), m_buffer.size());
+        if (count > 0) {
+            m_end = std::size_t(count);
+            return true;
+        }
+        if (count == 0 || errno != EINTR)
+            m_ended = true;
+    }
+    return false;
+}
+
+} // namespace tessaloop::decode

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tessaloop::decode {
+
+// Reads paths, each ended by a NUL byte, from a descriptor as they come:
+// the next path is returned as soon as its NUL has arrived. A path longer
+// than the system's limit is cut there (and then fails to open), so memory
+// stays bounded whatever comes in.
+class PathReader {
+public:
+    explicit PathReader(int descriptor);
+
+    // The next path; none at the end of the input. A last path without its
+    // NUL still counts.
+    std::optional<std::string> next();
+
+private:
+    bool fill();
+
+    int m_descriptor;
+    std::vector<char> m_buffer;
+    std::size_t m_begin = 0;
+    std::size_t m_end = 0;
+    bool m_ended = false;
+};
+
+} // namespace tessaloop::decode

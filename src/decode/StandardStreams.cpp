@@ -1,0 +1,70 @@
+#include "decode/StandardStreams.h"
+
+#include <cerrno>
+#include <cstring>
+#include <poll.h>
+#include <unistd.h>
+
+namespace tessaloop::decode {
+
+namespace {
+
+constexpr std::size_t bufferSize = 64 * 1024;
+
+bool waitUntilWritable(int descriptor)
+{
+    pollfd writable{descriptor, POLLOUT, 0};
+    return ::poll(&writable, 1, -1) >= 0 || errno == EINTR;
+}
+
+} // namespace
+
+bool writeAll(int descriptor, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor, bytes, size);
+        if (written >= 0) {
+            bytes += written;
+            size -= std::size_t(written);
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            if (!waitUntilWritable(descriptor))
+                return false;
+        } else if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+DescriptorAudioSink::DescriptorAudioSink(int descriptor) : m_descriptor(descriptor), m_buffer(bufferSize) {}
+
+void DescriptorAudioSink::write(std::span<const std::int32_t> interleaved)
+{
+    const auto* bytes = reinterpret_cast<const char*>(interleaved.data());
+    std::size_t size = interleaved.size_bytes();
+    while (size > 0) {
+        if (m_used == m_buffer.size())
+            flush();
+        const std::size_t taken = std::min(size, m_buffer.size() - m_used);
+        std::memcpy(m_buffer.data() + m_used, bytes, taken);
+        m_used += taken;
+        bytes += taken;
+        size -= taken;
+    }
+}
+
+void DescriptorAudioSink::flush()
+{
+    if (m_used > 0 && !writeAll(m_descriptor, m_buffer.data(), m_used))
+        throw OutputClosed();
+    m_used = 0;
+}
+
+void DescriptorReportSink::report(const InputResult& result)
+{
+    const std::string line = reportLine(result);
+    // Nothing is left to tell anyone if standard error is gone too.
+    (void)writeAll(m_descriptor, line.data(), line.size());
+}
+
+} // namespace tessaloop::decode

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "decode/AudioSink.h"
+#include "decode/Session.h"
+
+#include <vector>
+
+namespace tessaloop::decode {
+
+// Writes the audio to a descriptor (standard output) through a bounded
+// buffer; throws OutputClosed when a write fails, as it does once the
+// reader has gone (SIGPIPE being ignored).
+class DescriptorAudioSink : public AudioSink {
+public:
+    explicit DescriptorAudioSink(int descriptor);
+    void write(std::span<const std::int32_t> interleaved) override;
+    void flush() override;
+
+private:
+    int m_descriptor;
+    std::vector<char> m_buffer;
+    std::size_t m_used = 0;
+};
+
+// Writes each report as one line to a descriptor (standard error).
+class DescriptorReportSink : public ReportSink {
+public:
+    explicit DescriptorReportSink(int descriptor) : m_descriptor(descriptor) {}
+    void report(const InputResult& result) override;
+
+private:
+    int m_descriptor;
+};
+
+// Writes all of the bytes, waiting while the descriptor is full; false when
+// that fails.
+bool writeAll(int descriptor, const char* bytes, std::size_t size);
+
+} // namespace tessaloop::decode

@@ -1,0 +1,33 @@
+// tessaloop-decode [--sox <path to sox>]
+// Reads NUL-terminated paths on standard input and writes their audio, one
+// after the other, to standard output as raw signed 32-bit little-endian
+// stereo at 48000 Hz; reports each input on standard error ("ok <frames>"
+// or "fail <kind> <detail>"). Exit status: 0 every input decoded, 1 an input
+// failed, 2 bad arguments, 3 standard output closed.
+#include "decode/CommandLine.h"
+#include "decode/FfmpegLog.h"
+#include "decode/Session.h"
+#include "decode/StandardStreams.h"
+
+#include <csignal>
+#include <unistd.h>
+
+using namespace tessaloop::decode;
+
+int main(int argc, char** argv)
+{
+    const CommandLine commandLine = parseCommandLine(argc, argv);
+    if (!commandLine.error.empty()) {
+        const std::string message
+            = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--sox <path to sox>]\n";
+        (void)writeAll(STDERR_FILENO, message.data(), message.size());
+        return 2;
+    }
+    // A reader that goes away shows as a failed write, not as a silent death.
+    std::signal(SIGPIPE, SIG_IGN);
+    captureFfmpegLog();
+    PathReader paths(STDIN_FILENO);
+    DescriptorAudioSink audio(STDOUT_FILENO);
+    DescriptorReportSink reports(STDERR_FILENO);
+    return exitStatus(runSession(paths, commandLine.options, audio, reports));
+}
