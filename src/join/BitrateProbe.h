@@ -38,4 +38,7 @@ private:
     int m_progressCount;
 };
 
+// True for a bitrate sox takes after "-C": a whole number of kbps.
+bool isBitrate(const QString& text);
+
 } // namespace tessaloop

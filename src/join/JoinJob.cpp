@@ -6,6 +6,7 @@
 #include "join/BitrateProbe.h"
 #include "join/CommandRunner.h"
 #include "join/InterruptibleWait.h"
+#include "join/JoinChecks.h"
 #include "join/JoinControls.h"
 #include "join/JoinPipeline.h"
 #include "join/OutputFile.h"
@@ -19,24 +20,6 @@
 #include <memory>
 
 namespace tessaloop {
-
-namespace {
-
-QString tooLongProblem(const QString& entry)
-{
-    return QStringLiteral("The path of \"%1\" is too long for this system to open. Please move the file "
-                          "closer to the top of its drive and add it again.")
-        .arg(shortenedForMessage(entry));
-}
-
-QString playlistProblem(const QString& entry)
-{
-    return QStringLiteral("\"%1\" is a playlist, not an audio file. Remove it from the list and add the "
-                          "audio files themselves.")
-        .arg(entry);
-}
-
-} // namespace
 
 // One run of "Start Joining", from its re-entry test to its last statement.
 class JoinJob::Run {
@@ -58,6 +41,8 @@ public:
     {
         m_cancelled = true;
         m_runner.cancel();
+        if (m_tools)
+            m_tools->kill();
         m_pause.interrupt();
         m_staging.removePrivateFolder();
         if (m_output)
@@ -81,12 +66,11 @@ private:
     Check checkList();
     Check checkOutputFolder();
     Check refuseIf(const QString& problem);
-    QString chosenOutputFolder() const;
-    QString listProblem() const;
-    QString outputFolderProblem() const;
     void readEntry();
+    void handOver(const QString& entry);
+    void startTools(const QString& firstEntry);
+    QString whyToolsCannotStart(const QString& firstEntry) const;
     void runJoin();
-    void refusePlaylists() const;
     // A wait cut short by anything but a cancel means the application is
     // quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
@@ -116,11 +100,12 @@ private:
     QString m_outputPath;
     QString m_bitrateText;
     QString m_soxProgram;
-    QStringList m_inputs;
     QString m_currentEntry;
     int m_count = 0;
     int m_position = 0;
     std::unique_ptr<OutputFile> m_output;
+    std::unique_ptr<JoinPipeline> m_tools;
+    bool m_toolsTried = false;
     bool m_joined = false;
     QString m_failureReason; // said with "Join fail."
 };
@@ -177,7 +162,8 @@ void JoinJob::Run::join(Trap& trap)
     tellOutcome(trap);
 }
 
-// Reads the list once, entry by entry, then joins what it read. 146 sets
+// Reads the list once, entry by entry, and hands each entry to the tools as
+// it goes; they work during the pauses. 146 sets
 // the walk up and 178 moves on to the next entry; a failed 146 still walks,
 // a failed 178 ends the walk.
 void JoinJob::Run::walk(Trap& trap)
@@ -197,10 +183,13 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
         trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
-        trap.at(174, [this] { m_inputs << m_currentEntry; });
+        trap.at(174, [this] { handOver(m_currentEntry); });
         trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
     }
-    trap.at(180, [this] { m_output = std::make_unique<OutputFile>(m_outputPath); });
+    trap.at(180, [this] {
+        if (m_tools)
+            m_tools->endInputs();
+    });
     trap.at(182, [this] { runJoin(); });
 }
 
@@ -245,14 +234,14 @@ JoinJob::Run::Check JoinJob::Run::checkList()
 {
     if (controls().fileCount() == 0)
         return Check::Missing;
-    return refuseIf(listProblem());
+    return refuseIf(problemWithList(controls()));
 }
 
 JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
 {
     if (!folderExists(controls().outputFolderText()))
         return Check::Missing;
-    return refuseIf(outputFolderProblem());
+    return refuseIf(problemWithOutputFolder(controls()));
 }
 
 // A problem found is told in plain words.
@@ -262,45 +251,6 @@ JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
         return Check::Passed;
     message(problem, UserDialogs::Icon::Warning);
     return Check::Refused;
-}
-
-QString JoinJob::Run::listProblem() const
-{
-    for (int position = 1; position <= controls().fileCount(); ++position) {
-        const QString entry = controls().fileAt(position);
-        if (isPlaylistName(entry))
-            return playlistProblem(entry);
-        if (exceedsSystemPathLimit(entry))
-            return tooLongProblem(entry);
-    }
-    return {};
-}
-
-// The folder that is to receive Joined.mp3; empty when no save option is
-// selected (the join then fails at the tool).
-QString JoinJob::Run::chosenOutputFolder() const
-{
-    if (controls().saveToFolderSelected())
-        return controls().outputFolderText();
-    if (controls().saveBesideFirstFile())
-        return folderOf(controls().fileAt(1));
-    return {};
-}
-
-// The folder that is to receive the result must take a new file: one is
-// made and removed there. Permission bits alone do not tell (a read-only
-// mount, an access list, a full disk).
-QString JoinJob::Run::outputFolderProblem() const
-{
-    const QString folder = chosenOutputFolder();
-    if (folder.isEmpty())
-        return {};
-    const QString reason = OutputFile::whyFolderTakesNoFile(folder);
-    if (reason.isEmpty())
-        return {};
-    return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "
-                          "you can write to.")
-        .arg(folder, reason);
 }
 
 // The list may have changed since the walk began: an entry that is gone is
@@ -320,36 +270,70 @@ void JoinJob::Run::readEntry()
     m_currentEntry = controls().fileAt(m_position);
 }
 
+// The first entry has fixed the output and the bitrate: the tools start
+// with it. An entry dragged into the walked part of the list since the
+// check for playlists is never opened.
+void JoinJob::Run::handOver(const QString& entry)
+{
+    if (!m_toolsTried)
+        startTools(entry);
+    if (isPlaylistName(entry)) {
+        if (m_failureReason.isEmpty())
+            m_failureReason = playlistProblem(entry);
+        if (m_tools)
+            m_tools->kill();
+    }
+    if (m_tools)
+        m_tools->addInput(entry);
+}
+
+void JoinJob::Run::startTools(const QString& firstEntry)
+{
+    m_toolsTried = true;
+    if (const QString problem = whyToolsCannotStart(firstEntry); !problem.isEmpty()) {
+        if (m_failureReason.isEmpty())
+            m_failureReason = problem;
+        return;
+    }
+    // A tool that could not be found was told by its own statement.
+    if (m_soxProgram.isEmpty())
+        return;
+    m_output = std::make_unique<OutputFile>(m_outputPath);
+    m_tools = std::make_unique<JoinPipeline>(findDecoder(m_job.m_programFolder), m_soxProgram, m_bitrateText,
+                                             m_output->temporaryPath());
+    if (m_job.m_toolProgress)
+        m_tools->setProgressListener(m_job.m_toolProgress);
+    m_tools->start();
+}
+
+QString JoinJob::Run::whyToolsCannotStart(const QString& firstEntry) const
+{
+    if (m_outputPath.isEmpty())
+        return QStringLiteral("No folder is chosen for the result. Please choose \"Save results to this "
+                              "folder:\" or \"Save results in folder of original file\".");
+    if (!isBitrate(m_bitrateText))
+        return QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input file\" "
+                              "cannot follow it. Please choose a bit rate from the list.")
+            .arg(firstEntry);
+    if (findDecoder(m_job.m_programFolder).isEmpty())
+        return missingDecoderProblem();
+    return {};
+}
+
 void JoinJob::Run::runJoin()
 {
-    // A tool that could not be found was reported by its own statement.
-    const QString ffmpegProgram = m_staging.ffmpegProgram();
-    if (!m_output || m_soxProgram.isEmpty() || ffmpegProgram.isEmpty() || !m_failureReason.isEmpty())
+    if (!m_tools || !m_failureReason.isEmpty())
         return;
-    refusePlaylists();
-    JoinPipeline tools(ffmpegProgram, m_soxProgram, m_inputs, m_bitrateText, m_output->temporaryPath());
-    if (m_job.m_toolProgress)
-        tools.setProgressListener(m_job.m_toolProgress);
-    const RunResult result = m_runner.runAndWait(tools, &bar(), bar().text(), int(std::nearbyint(bar().value())),
+    const RunResult result = m_runner.runAndWait(*m_tools, &bar(), bar().text(), int(std::nearbyint(bar().value())),
                                                  m_count);
     endIfCutShort(!result.interrupted);
-    // Success is the tools' own: every input decoded, sox ended with exit
-    // code 0, and a file was written in this run.
+    // Success is the tools' own: every input decoded, sox ended well, and a
+    // file was written in this run.
     if (!result.succeeded())
         m_failureReason = result.failureReason();
     else if (!m_cancelled)
         m_joined = m_output->commit(&m_failureReason);
     m_output->discard();
-}
-
-// The list was checked for playlists before the walk; an entry dragged into
-// the walked part of the list since then is checked here.
-void JoinJob::Run::refusePlaylists() const
-{
-    for (const QString& input : m_inputs) {
-        if (isPlaylistName(input))
-            failStep(playlistProblem(input));
-    }
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)

@@ -4,26 +4,43 @@
 #include "join/ProcessRun.h"
 #include "join/ToolArguments.h"
 
+#include <QFile>
 #include <QRegularExpression>
 
 namespace tessaloop {
 
-JoinPipeline::JoinPipeline(QString ffmpegProgram, QString soxProgram, QStringList inputs,
-                           QString bitrateText, QString outputPath)
-    : m_ffmpegProgram(std::move(ffmpegProgram)), m_inputs(std::move(inputs))
+namespace {
+
+// A report line is short; anything longer is not the decoder's and is cut.
+constexpr qsizetype longestReportLine = 4096;
+// Only the end of sox's error output matters: its last progress and, if it
+// fails, its reason. A long join's progress is not kept whole.
+constexpr qsizetype keptEncoderErrors = 16 * 1024;
+
+bool endedWell(const QProcess& process)
 {
-    m_encoder.setProgram(soxProgram);
-    m_encoder.setArguments(encodeArguments(bitrateText, outputPath));
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText,
+                           QString encodedPath)
+    : m_soxProgram(std::move(soxProgram))
+{
+    m_encoder.setProgram(m_soxProgram);
+    m_encoder.setArguments(encodeArguments(bitrateText, encodedPath));
     m_encoder.setStandardOutputFile(QProcess::nullDevice());
+    m_decoder.setProgram(decoderProgram);
+    m_decoder.setArguments(decoderArguments(m_soxProgram));
     QObject::connect(&m_encoder, &QProcess::finished, [this] { encoderFinished(); });
-    // The next decoder starts once the event loop is back, not from within
-    // the finished signal of the same QProcess.
-    QObject::connect(&m_decoder, &QProcess::finished, &m_decoder, [this] { decoderFinished(); },
-                     Qt::QueuedConnection);
-    QObject::connect(&m_decoder, &QProcess::errorOccurred, &m_decoder, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            decoderFailedToStart();
-    });
+    QObject::connect(&m_decoder, &QProcess::finished, [this] { decoderFinished(); });
+    QObject::connect(&m_decoder, &QProcess::readyReadStandardError, [this] { readDecoderReports(); });
+}
+
+JoinPipeline::~JoinPipeline()
+{
+    kill();
 }
 
 void JoinPipeline::setProgressListener(Progress listener)
@@ -35,14 +52,99 @@ void JoinPipeline::setProgressListener(Progress listener)
                      [this] { readEncoderProgress(); });
 }
 
+bool JoinPipeline::start()
+{
+    if (m_stage != Stage::NotStarted)
+        return m_stage == Stage::Running;
+    m_stage = Stage::StartFailed;
+    if (!m_pipe.open()) {
+        m_startFailure = QStringLiteral("Cannot make a pipe between the decoder and sox: %1")
+                             .arg(QString::fromLocal8Bit(m_pipe.errorText()));
+        return false;
+    }
+    m_pipe.attachReadEndAsInput(m_encoder);
+    m_pipe.attachWriteEndAsOutput(m_decoder);
+    if (!ProcessRun::startAndConfirm(m_encoder)) {
+        m_startFailure = QStringLiteral("sox: %1").arg(m_encoder.errorString());
+        return false;
+    }
+    m_pipe.closeReadEnd(); // sox holds it now
+    if (!ProcessRun::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
+        m_startFailure = QStringLiteral("%1: %2").arg(m_decoder.program(), m_decoder.errorString());
+        ProcessRun::killNow(m_encoder);
+        return false;
+    }
+    m_pipe.closeWriteEnd(); // the decoder holds it: its end is the end of the audio
+    m_stage = Stage::Running;
+    tellProgress();
+    return true;
+}
+
+void JoinPipeline::addInput(const QString& input)
+{
+    m_inputs.append(input);
+    if (!start() || m_failedInput || m_decoder.state() != QProcess::Running)
+        return;
+    m_decoder.write(QFile::encodeName(input) + '\0');
+}
+
+void JoinPipeline::endInputs()
+{
+    m_inputsEnded = true;
+    if (m_decoder.state() == QProcess::Running)
+        m_decoder.closeWriteChannel();
+}
+
+void JoinPipeline::readDecoderReports()
+{
+    m_decoderLine += m_decoder.readAllStandardError();
+    qsizetype end = 0;
+    while ((end = m_decoderLine.indexOf('\n')) >= 0) {
+        takeReport(QString::fromUtf8(m_decoderLine.left(end)));
+        m_decoderLine.remove(0, end + 1);
+    }
+    if (m_decoderLine.size() > longestReportLine)
+        m_decoderLine.truncate(longestReportLine);
+}
+
+void JoinPipeline::takeReport(const QString& line)
+{
+    const auto report = DecoderReport::parse(line);
+    if (!report || m_failedInput)
+        return;
+    if (report->kind != DecoderReport::Kind::Decoded) {
+        m_failedInput = report;
+        return;
+    }
+    m_decodedFrames.append(report->sampleFrames);
+    tellProgress();
+}
+
+void JoinPipeline::decoderFinished()
+{
+    readDecoderReports();
+    noteEnded();
+}
+
+void JoinPipeline::encoderFinished()
+{
+    // sox ended before the audio did (it failed): the decoder has no reader.
+    if (m_decoder.state() != QProcess::NotRunning)
+        ProcessRun::killNow(m_decoder);
+    noteEnded();
+}
+
+void JoinPipeline::noteEnded()
+{
+    if (!isRunning())
+        reportFinished();
+}
+
 void JoinPipeline::readEncoderProgress()
 {
-    // Only the end of sox's error output matters: its last progress and, if
-    // it fails, its reason. A long join's progress is not kept whole.
-    constexpr qsizetype kept = 16 * 1024;
     m_encoderErrors += m_encoder.readAllStandardError();
-    if (m_encoderErrors.size() > 2 * kept)
-        m_encoderErrors = m_encoderErrors.right(kept);
+    if (m_encoderErrors.size() > 2 * keptEncoderErrors)
+        m_encoderErrors = m_encoderErrors.right(keptEncoderErrors);
     static const QRegularExpression readSoFar(
         QStringLiteral("In:\\S+\\s+(\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
     QRegularExpressionMatch last;
@@ -57,90 +159,13 @@ void JoinPipeline::readEncoderProgress()
 
 void JoinPipeline::tellProgress()
 {
-    if (m_progress && m_decoding >= 0 && m_decoding < m_inputs.size())
-        m_progress(m_decoding, m_secondsJoined);
-}
-
-JoinPipeline::~JoinPipeline()
-{
-    kill();
-}
-
-bool JoinPipeline::start()
-{
-    if (!m_pipe.open()) {
-        m_startFailure = QStringLiteral("Cannot make a pipe between ffmpeg and sox: %1")
-                             .arg(QString::fromLocal8Bit(m_pipe.errorText()));
-        return false;
-    }
-    m_pipe.attachReadEndAsInput(m_encoder);
-    m_pipe.attachWriteEndAsOutput(m_decoder);
-    if (!ProcessRun::startAndConfirm(m_encoder)) {
-        m_startFailure = m_encoder.errorString();
-        return false;
-    }
-    m_pipe.closeReadEnd(); // sox holds it now
-    startNextDecoder();
-    return true;
-}
-
-void JoinPipeline::startNextDecoder()
-{
-    ++m_decoding;
-    if (m_decoding >= m_inputs.size() || m_encoderEnded) {
-        m_pipe.closeWriteEnd(); // the end of the audio
-        return;
-    }
-    m_decoder.setProgram(m_ffmpegProgram);
-    m_decoder.setArguments(decodeArguments(m_inputs.at(m_decoding)));
-    m_decoder.start(QIODevice::ReadOnly);
-    tellProgress();
-}
-
-void JoinPipeline::decoderFinished()
-{
-    if (m_killed)
-        return;
-    if (m_decoder.exitStatus() == QProcess::NormalExit && m_decoder.exitCode() == 0) {
-        startNextDecoder();
-        return;
-    }
-    const QString said = lastLine(QString::fromLocal8Bit(m_decoder.readAllStandardError()));
-    failDecoding(said.isEmpty() ? QStringLiteral("ffmpeg ended with exit code %1").arg(m_decoder.exitCode()) : said);
-}
-
-void JoinPipeline::decoderFailedToStart()
-{
-    failDecoding(QStringLiteral("ffmpeg could not be started (%1)").arg(m_decoder.errorString()));
-}
-
-// sox gets no more audio and ends; what it wrote is not the joined file.
-void JoinPipeline::failDecoding(const QString& why)
-{
-    const QString input = m_inputs.at(m_decoding);
-    QString reason = why;
-    // ffmpeg names the file it could not read before its reason.
-    const QString named = ffmpegFileArgument(input) + QStringLiteral(": ");
-    if (reason.startsWith(named))
-        reason = reason.mid(named.size());
-    m_decodeFailure = QStringLiteral("Cannot read \"%1\" as audio: %2").arg(input, reason);
-    m_pipe.closeWriteEnd();
-    if (m_encoderEnded)
-        reportFinished();
-}
-
-void JoinPipeline::encoderFinished()
-{
-    m_encoderEnded = true;
-    // sox ended before the audio did (it failed): the decoder has no reader.
-    if (decoderRunning())
-        ProcessRun::killNow(m_decoder);
-    reportFinished();
+    if (m_progress && inputInHand() < m_inputs.size())
+        m_progress(inputInHand(), m_secondsJoined);
 }
 
 bool JoinPipeline::isRunning() const
 {
-    return m_encoder.state() != QProcess::NotRunning || decoderRunning();
+    return m_encoder.state() != QProcess::NotRunning || m_decoder.state() != QProcess::NotRunning;
 }
 
 void JoinPipeline::kill()
@@ -154,10 +179,41 @@ void JoinPipeline::kill()
     m_pipe.closeReadEnd();
 }
 
+// Why the decoder did not give every input; empty when it did.
+QString JoinPipeline::decoderFailure() const
+{
+    const QString input = m_inputs.value(inputInHand());
+    if (m_failedInput)
+        return failureReason(*m_failedInput, input);
+    if (endedWell(m_decoder) && inputInHand() == m_inputs.size())
+        return {};
+    if (m_decoder.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("The decoder stopped while it read \"%1\" (it crashed or was killed).").arg(input);
+    if (input.isEmpty())
+        return QStringLiteral("The decoder ended with exit code %1.").arg(m_decoder.exitCode());
+    return QStringLiteral("The decoder ended with exit code %1 while it read \"%2\".")
+        .arg(m_decoder.exitCode())
+        .arg(input);
+}
+
+QString JoinPipeline::encoderFailure(const RunResult& result) const
+{
+    // sox says FAIL, and may still end with exit code 0, when it cannot
+    // write the output (a full disk): the file then lacks audio.
+    const QString said = lastLineContaining(result.errorOutput, QStringLiteral("sox FAIL"));
+    if (m_encoder.exitStatus() == QProcess::CrashExit || m_killed)
+        return said.isEmpty() ? QStringLiteral("sox was stopped before it had joined all the audio.") : said;
+    if (!said.isEmpty())
+        return said;
+    if (result.exitCode != 0)
+        return result.failureReason();
+    return {};
+}
+
 RunResult JoinPipeline::result()
 {
     RunResult result;
-    if (!m_startFailure.isEmpty()) {
+    if (m_stage == Stage::StartFailed) {
         result.exitCode = CommandRunner::startFailureBase + int(QProcess::FailedToStart);
         result.errorOutput = m_startFailure;
         return result;
@@ -169,21 +225,10 @@ RunResult JoinPipeline::result()
     static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
     result.errorOutput =
         QString::fromLocal8Bit(m_encoderErrors + m_encoder.readAllStandardError()).remove(progressLine);
-    // sox says FAIL, and still ends with exit code 0, when it cannot write
-    // the output (a full disk): the file then lacks the end of the audio.
-    const QString soxFailure = lastLineContaining(result.errorOutput, QStringLiteral("sox FAIL"));
-    if (result.crashed)
-        result.failure = soxFailure.isEmpty() ? QStringLiteral("sox was stopped before it had joined all the audio.")
-                                              : soxFailure;
-    else if (!soxFailure.isEmpty())
-        result.failure = soxFailure;
-    // A failing sox is the cause; a decoder then only lost its reader.
-    else if (result.exitCode != 0)
-        return result;
-    else if (!m_decodeFailure.isEmpty())
-        result.failure = m_decodeFailure;
-    else if (m_decoding < m_inputs.size())
-        result.failure = QStringLiteral("sox ended before all the audio was joined.");
+    // A failing sox is the cause; the decoder then only lost its reader.
+    result.failure = encoderFailure(result);
+    if (result.failure.isEmpty())
+        result.failure = decoderFailure();
     return result;
 }
 

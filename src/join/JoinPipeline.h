@@ -1,64 +1,87 @@
 #pragma once
 
 #include "join/AudioPipe.h"
+#include "join/DecoderReports.h"
 #include "join/ToolRun.h"
 
+#include <QList>
 #include <QProcess>
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tessaloop {
 
-// The tool phase of a join. ffmpeg decodes the inputs one after the other,
-// in list order, each without its encoder delay and padding and brought to
-// 48000 Hz stereo, into one pipe; sox reads the pipe and encodes the joined
-// audio into the output at the chosen bitrate. One input is open at a time,
-// every command line names one file, and nothing is written to disk but the
-// output, whatever the length of the list or of an input.
+// The tool phase of a join: one decoder process (tessaloop-decode) takes the
+// inputs one by one as they are handed to it, and decodes each in turn, in
+// list order, without its encoder delay and padding and brought to 48000 Hz
+// stereo, into one pipe; sox reads the pipe and encodes the joined audio into
+// the output at the chosen bitrate. The chain can start before the list is
+// complete, so the work goes on while the window walks the list. After each
+// input the decoder tells how many sample frames it gave; one input is open
+// at a time, whatever the length of the list or of an input.
 //
-// It fails when an input cannot be decoded (the reason names the file) or
-// when sox fails (its own last words); an output sox may have begun is then
-// the caller's to discard.
+// It fails when an input cannot be decoded (the reason names the file), when
+// the decoder stops, or when sox fails (its own words); an output sox may
+// have begun is then the caller's to discard.
 class JoinPipeline : public ToolRun {
 public:
     // Told as the tools go: the input being decoded (from 0) and the seconds
     // of joined audio sox has encoded so far.
     using Progress = std::function<void(qsizetype input, double secondsJoined)>;
 
-    JoinPipeline(QString ffmpegProgram, QString soxProgram, QStringList inputs, QString bitrateText,
-                 QString outputPath);
+    JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath);
     ~JoinPipeline() override;
 
     // Asks sox for its progress and passes it on; before start().
     void setProgressListener(Progress listener);
 
+    // Starts sox and the decoder; after the first call it only says whether
+    // they started.
     bool start() override;
+    // Hands one more input to the decoder, starting the chain first if
+    // needed. Nothing more is decoded once an input has failed.
+    void addInput(const QString& input);
+    // The list is complete: the decoder ends after its last input.
+    void endInputs();
+
     bool isRunning() const override;
     void kill() override;
     RunResult result() override;
 
+    const QStringList& inputs() const { return m_inputs; }
+    // The sample frames at 48000 Hz that each input gave, for the inputs
+    // decoded so far, in list order.
+    const QList<qint64>& decodedFrames() const { return m_decodedFrames; }
+
 private:
-    void startNextDecoder();
+    enum class Stage { NotStarted, Running, StartFailed };
+
+    void readDecoderReports();
+    void takeReport(const QString& line);
     void decoderFinished();
-    void decoderFailedToStart();
     void encoderFinished();
-    void failDecoding(const QString& why);
+    void noteEnded();
     void readEncoderProgress();
     void tellProgress();
-    bool decoderRunning() const { return m_decoder.state() != QProcess::NotRunning; }
+    QString decoderFailure() const;
+    QString encoderFailure(const RunResult& result) const;
+    qsizetype inputInHand() const { return m_decodedFrames.size(); }
 
-    QString m_ffmpegProgram;
-    QStringList m_inputs;
+    QString m_soxProgram;
     AudioPipe m_pipe;
     QProcess m_encoder;
     QProcess m_decoder;
-    qsizetype m_decoding = -1; // the input being decoded
-    bool m_encoderEnded = false;
+    Stage m_stage = Stage::NotStarted;
+    QStringList m_inputs;
+    QList<qint64> m_decodedFrames;
+    std::optional<DecoderReport> m_failedInput; // the report of the input that failed
+    bool m_inputsEnded = false;
     bool m_killed = false;
-    QString m_decodeFailure;
     QString m_startFailure;
     Progress m_progress;
+    QByteArray m_decoderLine;   // a report line not yet whole
     QByteArray m_encoderErrors; // read as it comes while progress is followed
     double m_secondsJoined = 0;
 };

@@ -48,18 +48,9 @@ bool isPlaylistName(const QString& path)
     return true;
 }
 
-QStringList decodeArguments(const QString& input)
+QStringList decoderArguments(const QString& soxProgram)
 {
-    // ffmpeg's own "-ac 2" would lower a mono input by 3 dB; pan takes it to
-    // both channels whole, keeps stereo as it is and averages more channels
-    // into two, as sox does.
-    const QString toStereo48k = QStringLiteral("pan=stereo|FL<FL+FC+BL+SL|FR<FR+FC+BR+SR,"
-                                               "aresample=%1:resampler=soxr")
-                                    .arg(rawSampleRate);
-    return QStringList{QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"), QStringLiteral("error")}
-        + localFileInput(input)
-        + QStringList{QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"), toStereo48k,
-                      QStringLiteral("-f"), QStringLiteral("s32le"), QStringLiteral("pipe:1")};
+    return {QStringLiteral("--sox"), soxProgram};
 }
 
 QStringList encodeArguments(const QString& bitrateText, const QString& outputPath)

@@ -24,13 +24,11 @@ bool isPlaylistName(const QString& path);
 inline constexpr const char* audioContainerFormats =
     "mp3,wav,w64,flac,ogg,mov,aac,ac3,eac3,aiff,matroska,asf,ape,wv,tta,caf,au,dts,mpc,mpc8,amr";
 
-// ffmpeg decodes one input to raw 32-bit samples at 48000 Hz, 2 channels, on
-// its standard output: the first audio stream only, without the encoder
-// delay and padding that the file's header declares, mono at full level on
-// both channels, more channels mixed down. Only local files are read, as
-// audio containers: no network or other protocol, no playlist, not even from
-// within the file.
-QStringList decodeArguments(const QString& input);
+// The decoder (tessaloop-decode) takes its inputs on its standard input and
+// decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
+// standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
+// format).
+QStringList decoderArguments(const QString& soxProgram);
 
 // sox reads that raw audio from its standard input and encodes it into one
 // MP3 file: -c 2 -r 48000 -C <bitrate> <output>, with "--no-glob" so that sox

@@ -178,6 +178,22 @@ void ToolStaging::removePrivateFolder()
         m_folder->remove();
 }
 
+QString findDecoder(const QString& programFolder)
+{
+    const QString name = programName("tessaloop-decode");
+    const QFileInfo beside(QDir(programFolder).filePath(name));
+    if (!programFolder.isEmpty() && beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(name);
+}
+
+QString missingDecoderProblem()
+{
+    return QStringLiteral("The program \"%1\", which decodes the files, was not found beside Tessaloop. Please "
+                          "reinstall the Debian package tessaloop.")
+        .arg(programName("tessaloop-decode"));
+}
+
 void deleteFileQuietly(const QString& path)
 {
     QCoreApplication::processEvents();

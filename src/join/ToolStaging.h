@@ -71,6 +71,12 @@ private:
     std::vector<std::pair<QString, QString>> m_programs;
 };
 
+// The decoder of this program (tessaloop-decode): beside the program, else
+// on the PATH; empty when it is nowhere.
+QString findDecoder(const QString& programFolder);
+// What to tell the user when it is nowhere.
+QString missingDecoderProblem();
+
 // Deletes a file, quietly: a read-only file is made writable and deleted
 // again; every failure is ignored.
 void deleteFileQuietly(const QString& path);

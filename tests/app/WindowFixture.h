@@ -2,6 +2,7 @@
 
 #include "app/MainWindow.h"
 
+#include "AudioFixtures.h"
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
 
@@ -28,6 +29,7 @@ struct WindowFixture {
 
     MainWindow& start()
     {
+        provideDecoder(programFolder.path());
         form = std::make_unique<MainWindow>(dialogs, settings, programFolder.path(), hooks);
         form->runStartup();
         return *form;

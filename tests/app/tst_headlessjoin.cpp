@@ -45,6 +45,7 @@ void TestHeadlessJoin::init()
     m_root = std::make_unique<QTemporaryDir>();
     for (const char* folder : {"album/Disc 2", "album/.Trash-1000", "out"})
         QVERIFY(QDir().mkpath(path(QLatin1String(folder))));
+    QVERIFY(provideDecoder(path(QStringLiteral("program"))));
     m_out = std::make_unique<CapturedStream>();
     m_err = std::make_unique<CapturedStream>();
 }
@@ -108,7 +109,7 @@ void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy_data()
     QTest::addColumn<QString>("reason");       // in what is printed
     QTest::newRow("input that is no audio")
         << QStringLiteral("album/cover.mp3") << QStringLiteral("out")
-        << QStringLiteral("Join fail.\n\nCannot read \"");
+        << QStringLiteral("Join fail.\n\n\"%1\" holds no audio that can be read");
     QTest::newRow("folder without MP3 files")
         << QStringLiteral("album/Disc 2") << QStringLiteral("out") << QStringLiteral("No files added.");
     QTest::newRow("output folder that does not exist")
@@ -131,7 +132,8 @@ void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy()
     QCOMPARE(join(options), 1);
 
     QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), QString());
-    QVERIFY2(QString::fromLocal8Bit(m_err->bytes()).contains(QStringLiteral("tessaloop: ") + reason), qPrintable(QString::fromLocal8Bit(m_err->bytes())));
+    const QString said = QStringLiteral("tessaloop: ") + QString(reason).replace(QLatin1String("%1"), path(entry));
+    QVERIFY2(QString::fromLocal8Bit(m_err->bytes()).contains(said), qPrintable(QString::fromLocal8Bit(m_err->bytes())));
     QCOMPARE(readFile(path(QStringLiteral("out/Joined.mp3"))), QByteArray("an older join"));
     QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("Joined.mp3")});

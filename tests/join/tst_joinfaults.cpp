@@ -4,10 +4,12 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace tessaloop;
@@ -45,6 +47,7 @@ private slots:
     void playlistInsideAnMp3IsNotFollowed();
 
 private:
+    QString badEntry(const QString& kind);
     QString olderResult();
     void verifyFailedAndKept(const QString& older);
     void verifyRefusedBeforeTheWalk(const QString& older, const QString& says);
@@ -101,32 +104,65 @@ void TestJoinFaults::verifyNextJoinWorks()
 
 void TestJoinFaults::badInputFailsAndNextJoinWorks_data()
 {
-    QTest::addColumn<QByteArray>("content"); // null: the file is gone
+    QTest::addColumn<QString>("kind");     // what the bad entry is; see badEntry()
+    QTest::addColumn<bool>("first");       // first in the list, else between two good files
     QTest::addColumn<int>("bitratePosition");
-    QTest::addColumn<QString>("reason");     // %1: the file
-    const QString cannotRead = QStringLiteral("Cannot read \"%1\" as audio: ");
-    QTest::newRow("deleted after it was added") << QByteArray() << 5 << cannotRead + "No such file or directory";
-    QTest::newRow("text file named .mp3") << QByteArray("no audio here\n") << 5 << cannotRead;
-    QTest::newRow("empty file named .mp3") << QByteArray("") << 5 << cannotRead;
-    QTest::newRow("first not MP3, same bit rate") << QByteArray("no audio here\n") << 0 << "sox FAIL";
-    QTest::newRow("first deleted, same bit rate") << QByteArray() << 0 << "sox FAIL";
+    QTest::addColumn<QString>("reason");   // after "Join fail."; %1 the bad entry
+    QTest::newRow("deleted after it was added")
+        << "gone" << false << 5 << "\"%1\" is gone: it was moved or deleted after it was added to the list.";
+    QTest::newRow("empty file") << "empty" << false << 5 << "\"%1\" is empty: it holds no audio.";
+    QTest::newRow("text file") << "text" << false << 5 << "\"%1\" holds no audio that can be read";
+    QTest::newRow("random bytes") << "random" << false << 5 << "\"%1\" holds no audio that can be read";
+    QTest::newRow("a picture") << "picture" << false << 5 << "\"%1\" holds no audio that can be read";
+    QTest::newRow("a damaged header") << "damaged" << false << 5 << "\"%1\" holds no audio that can be read";
+    QTest::newRow("a folder") << "folder" << false << 5 << "\"%1\" is a folder, not an audio file.";
+    QTest::newRow("a pipe") << "fifo" << false << 5 << "\"%1\" is not a regular file";
+    const QString noBitrate = QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input "
+                                             "file\" cannot follow it. Please choose a bit rate from the list.");
+    QTest::newRow("first not audio, same bit rate") << "text" << true << 0 << noBitrate;
+    QTest::newRow("first deleted, same bit rate") << "gone" << true << 0 << noBitrate;
+}
+
+// Makes the bad entry of a kind named in badInputFailsAndNextJoinWorks_data.
+QString TestJoinFaults::badEntry(const QString& kind)
+{
+    const QString entry = QDir(inputFolder()).filePath(QStringLiteral("bad %1.mp3").arg(kind));
+    if (kind == QLatin1String("gone"))
+        return entry;
+    if (kind == QLatin1String("folder"))
+        return QDir().mkpath(entry) ? entry : QString();
+    if (kind == QLatin1String("fifo"))
+        return ::mkfifo(QFile::encodeName(entry).constData(), 0600) == 0 ? entry : QString();
+    QByteArray content;
+    if (kind == QLatin1String("text"))
+        content = "These are my notes, not a song.\n";
+    else if (kind == QLatin1String("random"))
+        for (int i = 0; i < 20000; ++i)
+            content.append(char(QRandomGenerator::global()->bounded(256)));
+    else if (kind == QLatin1String("picture"))
+        content = QByteArray::fromBase64("iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR4nGNgYGD4DwABBAEAwS2OUAAAAABJRU5ErkJggg==");
+    else if (kind == QLatin1String("damaged"))
+        content = QByteArray("ID3\x04\x00\x00\x00\x00\x00\x10", 10) + QByteArray(16, 'x') + QByteArray(4000, '\xff');
+    return writeFile(entry, content) ? entry : QString();
 }
 
 void TestJoinFaults::badInputFailsAndNextJoinWorks()
 {
-    QFETCH(QByteArray, content);
+    QFETCH(QString, kind);
+    QFETCH(bool, first);
     QFETCH(int, bitratePosition);
     QFETCH(QString, reason);
-    const QString entry = QDir(inputFolder()).filePath(QStringLiteral("bad.mp3"));
-    if (!content.isNull())
-        QVERIFY(writeFile(entry, content));
-    m_controls.files = {entry};
+    const QString entry = badEntry(kind);
+    QVERIFY(!entry.isEmpty());
+    const QString before = tone(QStringLiteral("before.mp3"), {.seconds = 0.3});
+    const QString after = tone(QStringLiteral("after.mp3"), {.seconds = 0.3});
+    m_controls.files = first ? QStringList{entry, after} : QStringList{before, entry, after};
     m_controls.bitratePosition = bitratePosition;
     const QString older = olderResult();
     join();
     QCOMPARE(m_dialogs.messages.size(), 1);
     const QString shown = m_dialogs.messageTexts().first();
-    QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n")) && shown.contains(QString(reason).replace(QLatin1String("%1"), entry)),
+    QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n") + QString(reason).replace(QLatin1String("%1"), entry)),
              qPrintable(shown));
     verifyFailedAndKept(older);
     verifyNextJoinWorks();
@@ -142,7 +178,8 @@ void TestJoinFaults::unreadableInputFails()
     const QString older = olderResult();
     join();
     QCOMPARE(m_dialogs.messages.size(), 1);
-    QVERIFY2(m_dialogs.messageTexts().first().contains(QStringLiteral("Permission denied")),
+    QVERIFY2(m_dialogs.messageTexts().first().contains(
+                 QStringLiteral("\"%1\" cannot be opened: you may not have permission to read it.").arg(entry)),
              qPrintable(m_dialogs.messageTexts().first()));
     verifyFailedAndKept(older);
     verifyNextJoinWorks();

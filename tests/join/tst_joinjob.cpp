@@ -188,9 +188,9 @@ void TestJoinJob::failedJoinKeepsOlderResult_data()
     QTest::addColumn<bool>("goodFileFirst"); // a file that decodes comes before the input
     QTest::addColumn<QString>("reason");      // what the box says after "Join fail."; %1 the input
     QTest::newRow("input that is no audio")
-        << QByteArray() << false << false << QStringLiteral("Cannot read \"%1\" as audio: ");
+        << QByteArray() << false << false << QStringLiteral("\"%1\" holds no audio that can be read");
     QTest::newRow("second input is no audio")
-        << QByteArray() << false << true << QStringLiteral("Cannot read \"%1\" as audio: ");
+        << QByteArray() << false << true << QStringLiteral("\"%1\" holds no audio that can be read");
     QTest::newRow("partial output, exit 1")
         << QByteArray("echo partial > \"$output\"; echo 'sox FAIL: out of luck' >&2; exit 1") << true << false
         << QStringLiteral("sox FAIL: out of luck");
@@ -370,8 +370,8 @@ void TestJoinJob::cancelStopsToolsAndLeavesNothing_data()
         << QStringLiteral("sox")
         << QByteArray("#!/bin/sh\nfor output; do :; done\ncat > /dev/null\necho partial > \"$output\"\n"
                       "echo $$ > \"$PID_FILE\"; exec sleep 30\n");
-    QTest::newRow("while ffmpeg decodes")
-        << QStringLiteral("ffmpeg") << QByteArray("#!/bin/sh\necho $$ > \"$PID_FILE\"; exec sleep 30\n");
+    QTest::newRow("while the decoder decodes")
+        << QStringLiteral("tessaloop-decode") << QByteArray("#!/bin/sh\necho $$ > \"$PID_FILE\"; exec sleep 30\n");
 }
 
 void TestJoinJob::cancelStopsToolsAndLeavesNothing()
@@ -380,7 +380,10 @@ void TestJoinJob::cancelStopsToolsAndLeavesNothing()
     QFETCH(QByteArray, script);
     const QString pidFile = path(QStringLiteral("tool.pid"));
     qputenv("PID_FILE", QFile::encodeName(pidFile));
-    bundleFakeTool(stalledTool, script);
+    if (stalledTool == QLatin1String("tessaloop-decode"))
+        replaceDecoder(script);
+    else
+        bundleFakeTool(stalledTool, script);
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
     const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
     QVERIFY(writeFile(older, "an older join"));

@@ -68,7 +68,7 @@ void TestJoinKilled::nextJoinWorksBesideLeftovers()
     QCOMPARE(tempAfterKill.size(), 1);
     QVERIFY(tempAfterKill.first().startsWith(QLatin1String("tessaloop-")));
 
-    QVERIFY(QDir(m_programFolder).removeRecursively()); // the real sox from here on
+    QVERIFY(QDir(m_programFolder + QStringLiteral("/tools")).removeRecursively()); // the real sox from here on
     m_controls.files = {input};
     join();
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});

@@ -9,7 +9,7 @@ class TestToolArguments : public QObject {
 private slots:
     void fileArguments_data();
     void fileArguments();
-    void decoderReadsOneLocalFileIntoThePipe();
+    void probeReadsOneLocalAudioFile();
     void encoderReadsThePipeIntoTheOutput();
     void playlistNames_data();
     void playlistNames();
@@ -41,9 +41,10 @@ void TestToolArguments::fileArguments()
     QTEST(ffmpegFileArgument(path), "forFfmpeg");
 }
 
-void TestToolArguments::decoderReadsOneLocalFileIntoThePipe()
+// The bitrate probe reads one local file, as an audio container.
+void TestToolArguments::probeReadsOneLocalAudioFile()
 {
-    const QStringList arguments = decodeArguments(QStringLiteral("-a*.mp3"));
+    const QStringList arguments = probeArguments(QStringLiteral("-a*.mp3"));
     const auto follows = [&](const char* option, const QString& value) {
         const qsizetype at = arguments.indexOf(QLatin1String(option));
         return at >= 0 && at + 1 < arguments.size() && arguments.at(at + 1) == value;
@@ -59,9 +60,7 @@ void TestToolArguments::decoderReadsOneLocalFileIntoThePipe()
         QVERIFY2(!formats.contains(QLatin1String(list)), list);
     QVERIFY(follows("-i", QStringLiteral("file:-a*.mp3")));
     QCOMPARE(arguments.count(QStringLiteral("-i")), 1);
-    QVERIFY(follows("-map", QStringLiteral("0:a:0")));
-    QVERIFY(follows("-f", QStringLiteral("s32le")));
-    QCOMPARE(arguments.last(), QStringLiteral("pipe:1"));
+    QCOMPARE(arguments.last(), QStringLiteral("file:-a*.mp3"));
 }
 
 void TestToolArguments::encoderReadsThePipeIntoTheOutput()

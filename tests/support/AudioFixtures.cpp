@@ -1,6 +1,8 @@
 #include "AudioFixtures.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -98,6 +100,12 @@ QByteArray hlsPlaylistOf(const QString& target)
 QByteArray ffconcatScriptOf(const QString& target)
 {
     return "ffconcat version 1.0\nfile '" + target.toUtf8() + "'\n";
+}
+
+bool provideDecoder(const QString& folder)
+{
+    return QDir().mkpath(folder)
+           && QFile::link(QStringLiteral(TESSALOOP_DECODER), QDir(folder).filePath(QStringLiteral("tessaloop-decode")));
 }
 
 QString testBinaryDir()

@@ -44,6 +44,10 @@ int roughFrequency(const QString& path, double startSeconds, double lengthSecond
 QByteArray hlsPlaylistOf(const QString& target);
 QByteArray ffconcatScriptOf(const QString& target);
 
+// Puts the built decoder (tessaloop-decode) into folder, where a join whose
+// program folder it is finds it.
+bool provideDecoder(const QString& folder);
+
 // Path of a test's helper program or data, next to the test binary.
 QString testBinaryDir();
 

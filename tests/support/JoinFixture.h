@@ -52,6 +52,7 @@ public:
         m_savedPath = qgetenv("PATH");
         qputenv("TMPDIR", QFile::encodeName(tempPath()));
         m_programFolder = path(QStringLiteral("program"));
+        QVERIFY(provideDecoder(m_programFolder));
         m_controls = FakeJoinControls();
         m_controls.outputFolder = outputFolder();
         m_dialogs = ScriptedDialogs();
@@ -77,6 +78,14 @@ public:
         if (!makeTone(file, shape))
             qWarning("cannot make %s", qPrintable(file));
         return file;
+    }
+
+    // A stand-in for the decoder beside the program.
+    void replaceDecoder(const QByteArray& script)
+    {
+        const QString decoder = QDir(m_programFolder).filePath(QStringLiteral("tessaloop-decode"));
+        QVERIFY(QFile::remove(decoder));
+        QVERIFY(writeScript(decoder, script));
     }
 
     // A stand-in for a tool in the "tools" folder beside the program.

@@ -1,0 +1,66 @@
+#include "join/JoinChecks.h"
+
+#include "common/Paths.h"
+#include "join/JoinControls.h"
+#include "join/OutputFile.h"
+#include "join/ToolArguments.h"
+
+namespace tessaloop {
+
+namespace {
+
+QString tooLongProblem(const QString& entry)
+{
+    return QStringLiteral("The path of \"%1\" is too long for this system to open. Please move the file "
+                          "closer to the top of its drive and add it again.")
+        .arg(shortenedForMessage(entry));
+}
+
+// The folder that is to receive Joined.mp3; empty when no save option is
+// selected (the join then fails later, saying so).
+QString chosenOutputFolder(const JoinControls& controls)
+{
+    if (controls.saveToFolderSelected())
+        return controls.outputFolderText();
+    if (controls.saveBesideFirstFile())
+        return folderOf(controls.fileAt(1));
+    return {};
+}
+
+} // namespace
+
+QString playlistProblem(const QString& entry)
+{
+    return QStringLiteral("\"%1\" is a playlist, not an audio file. Remove it from the list and add the "
+                          "audio files themselves.")
+        .arg(entry);
+}
+
+QString problemWithList(const JoinControls& controls)
+{
+    for (int position = 1; position <= controls.fileCount(); ++position) {
+        const QString entry = controls.fileAt(position);
+        if (isPlaylistName(entry))
+            return playlistProblem(entry);
+        if (exceedsSystemPathLimit(entry))
+            return tooLongProblem(entry);
+    }
+    return {};
+}
+
+// A file is made and removed there: permission bits alone do not tell (a
+// read-only mount, an access list, a full disk).
+QString problemWithOutputFolder(const JoinControls& controls)
+{
+    const QString folder = chosenOutputFolder(controls);
+    if (folder.isEmpty())
+        return {};
+    const QString reason = OutputFile::whyFolderTakesNoFile(folder);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "
+                          "you can write to.")
+        .arg(folder, reason);
+}
+
+} // namespace tessaloop

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+class JoinControls;
+
+// What the join can see before its walk that would make it fail, in plain
+// words; empty when there is nothing.
+
+// A playlist in the list, or a path too long for the system to open.
+QString problemWithList(const JoinControls& controls);
+// The folder that is to receive Joined.mp3 cannot take a new file.
+QString problemWithOutputFolder(const JoinControls& controls);
+// An entry is a playlist (by its name), never opened by a join.
+QString playlistProblem(const QString& entry);
+
+} // namespace tessaloop
