@@ -104,7 +104,7 @@ void TestJoinEngine::jointsAreSeamless()
 // copies on the way.
 void TestJoinEngine::listLongerThanOpenFileAllowanceJoinsWhole()
 {
-    constexpr int entries = 80;
+    constexpr int entries = 1000;
     const QString cd = tone(QStringLiteral("cd.mp3"), {.seconds = 0.1, .sampleRate = 44100});
     const QString mono = tone(QStringLiteral("mono.mp3"), {.seconds = 0.1, .sampleRate = 22050, .channels = 1});
     for (int entry = 0; entry < entries; ++entry)

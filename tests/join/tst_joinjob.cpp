@@ -42,6 +42,8 @@ private slots:
     void missingToolIsNamedAndJoinEnds();
     void cancelStopsToolsAndLeavesNothing_data();
     void cancelStopsToolsAndLeavesNothing();
+    void cancelDuringTheWalkLeavesNothing();
+    void decoderThatDiesNamesTheFile();
 };
 
 void TestJoinJob::init()
@@ -410,6 +412,59 @@ void TestJoinJob::cancelStopsToolsAndLeavesNothing()
     QCOMPARE(readFile(older), QByteArray("an older join"));
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
     QCOMPARE(entriesOf(tempPath()), QStringList());
+}
+
+// The tools work during the walk's pauses: a cancel there ends them too.
+void TestJoinJob::cancelDuringTheWalkLeavesNothing()
+{
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 20}), tone(QStringLiteral("b.mp3"), {.seconds = 0.3})};
+    const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, "an older join"));
+    bool cancelled = false;
+    m_controls.bar.onChange = [&] {
+        if (cancelled || !m_controls.bar.text().startsWith(QLatin1String("Processing: b.mp3")))
+            return;
+        cancelled = true;
+        QTimer::singleShot(0, [this] {
+            QVERIFY(!childProcesses().isEmpty()); // the tools run during the walk
+            m_job->cancel();
+        });
+    };
+    join();
+
+    QVERIFY(cancelled);
+    QCOMPARE(childProcesses(), QStringList());
+    QVERIFY(m_dialogs.messages.isEmpty());
+    QCOMPARE(readFile(older), QByteArray("an older join"));
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    QCOMPARE(entriesOf(tempPath()), QStringList());
+}
+
+// A decoder that crashes on a hostile file takes only the join down: it
+// fails naming the file in hand, the older result stays, nothing runs on.
+void TestJoinJob::decoderThatDiesNamesTheFile()
+{
+    replaceDecoder("#!/bin/bash\n"
+                   "IFS= read -r -d '' first\n"
+                   "head -c 384000 /dev/zero\n"
+                   "echo 'ok 48000' >&2\n"
+                   "IFS= read -r -d '' second\n"
+                   "kill -SEGV $$\n");
+    const QString hostile = tone(QStringLiteral("hostile.mp3"), {.seconds = 0.3});
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3}), hostile,
+                        tone(QStringLiteral("c.mp3"), {.seconds = 0.3})};
+    const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, "an older join"));
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(),
+             QStringList{joinFailed + QStringLiteral("\r\n\r\nThe decoder stopped while it read \"%1\" (it crashed "
+                                                     "or was killed).")
+                                          .arg(hostile)});
+    QCOMPARE(childProcesses(), QStringList());
+    QCOMPARE(readFile(older), QByteArray("an older join"));
+    QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
 }
 
 QTEST_GUILESS_MAIN(TestJoinJob)
