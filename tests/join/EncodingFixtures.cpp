@@ -2,6 +2,7 @@
 
 #include "join/ToolArguments.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QProcess>
 
@@ -62,6 +63,14 @@ Pcm decodeToPcm(const QString& path)
 bool encodeWithSox(const Pcm& pcm, int kbps, const QString& mp3Path)
 {
     return runTool(QStringLiteral("sox"), encodeArguments(QString::number(kbps), mp3Path), pcm.bytes).has_value();
+}
+
+QByteArray soxEncoded(const Pcm& pcm, int kbps, const QString& mp3Path)
+{
+    QFile file(mp3Path);
+    if (!encodeWithSox(pcm, kbps, mp3Path) || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 QJsonObject probe(const QString& path)

@@ -34,6 +34,8 @@ Pcm decodeToPcm(const QString& path);
 
 // Encodes pcm into an MP3 file with the join's own sox command line.
 bool encodeWithSox(const Pcm& pcm, int kbps, const QString& mp3Path);
+// The same, read back; empty when sox fails.
+QByteArray soxEncoded(const Pcm& pcm, int kbps, const QString& mp3Path);
 
 // ffprobe's report of a file: its format, streams and chapters.
 QJsonObject probe(const QString& path);

@@ -47,11 +47,9 @@ QByteArray bytes(std::initializer_list<int> values)
 
 void TestMp3Frames::initTestCase()
 {
-    const QString path = m_folder.filePath(QStringLiteral("second.mp3"));
-    QVERIFY(encodeWithSox(pcmOfGraph(QStringLiteral("sine=frequency=440:duration=1")), 128, path));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    m_soxStream = file.readAll();
+    m_soxStream = soxEncoded(pcmOfGraph(QStringLiteral("sine=frequency=440:duration=1")), 128,
+                             m_folder.filePath(QStringLiteral("second.mp3")));
+    QVERIFY(!m_soxStream.isEmpty());
 }
 
 void TestMp3Frames::readsHeader_data()
