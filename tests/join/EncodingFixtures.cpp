@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QProcess>
 
+#include <cmath>
 #include <cstring>
 
 namespace tessaloop::testing {
@@ -83,17 +84,24 @@ QJsonObject probe(const QString& path)
     return QJsonDocument::fromJson(report.value_or(QByteArray())).object();
 }
 
+// Normalised by the energy of pcm's stretch, so that a louder stretch does
+// not win for its loudness.
 qint64 bestLag(const Pcm& pcm, const Pcm& reference, qint64 range)
 {
     qint64 best = 0;
-    double bestScore = -1e300;
+    double bestScore = -2;
     for (qint64 lag = -range; lag <= range; ++lag) {
-        double score = 0;
+        double product = 0;
+        double energy = 0;
         for (qint64 frame = 0; frame < reference.frames(); ++frame) {
             const qint64 at = frame + lag;
-            if (at >= 0 && at < pcm.frames())
-                score += double(pcm.left(at)) * double(reference.left(frame));
+            if (at < 0 || at >= pcm.frames())
+                continue;
+            const double sample = pcm.left(at);
+            product += sample * double(reference.left(frame));
+            energy += sample * sample;
         }
+        const double score = energy > 0 ? product / std::sqrt(energy) : 0;
         if (score > bestScore) {
             bestScore = score;
             best = lag;
