@@ -35,19 +35,29 @@ constexpr std::array<BitrateLowpass, 17> lameLowpassTable{{
     {160, 17500}, {192, 18600}, {224, 19400}, {256, 19700}, {320, 20500},
 }};
 
-constexpr std::array<quint16, 256> makeCrc16Table()
+// Table k holds the CRC of each byte followed by k zero bytes, so that the
+// CRC takes eight bytes a step: the audio of an hour in milliseconds.
+using Crc16Tables = std::array<std::array<quint16, 256>, 8>;
+
+constexpr Crc16Tables makeCrc16Tables()
 {
-    std::array<quint16, 256> table{};
-    for (int value = 0; value < 256; ++value) {
+    Crc16Tables tables{};
+    for (std::size_t value = 0; value < 256; ++value) {
         quint16 crc = quint16(value);
         for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1);
-        table[std::size_t(value)] = crc;
+            crc = (crc & 1) ? quint16((crc >> 1) ^ 0xA001) : quint16(crc >> 1); // 0x8005 reflected
+        tables[0][value] = crc;
     }
-    return table;
+    for (std::size_t zeros = 1; zeros < tables.size(); ++zeros) {
+        for (std::size_t value = 0; value < 256; ++value) {
+            const quint16 shorter = tables[zeros - 1][value];
+            tables[zeros][value] = quint16((shorter >> 8) ^ tables[0][shorter & 0xFF]);
+        }
+    }
+    return tables;
 }
 
-constexpr std::array<quint16, 256> crc16Table = makeCrc16Table();
+constexpr Crc16Tables crc16Tables = makeCrc16Tables();
 
 class BigEndianBytes {
 public:
@@ -176,8 +186,16 @@ void appendLameExtension(BigEndianBytes& frame, QByteArrayView audio, const Mpeg
 
 quint16 lameCrc16(QByteArrayView bytes, quint16 crc)
 {
-    for (const char byte : bytes)
-        crc = quint16((crc >> 8) ^ crc16Table[(crc ^ quint8(byte)) & 0xFF]);
+    const auto& t = crc16Tables;
+    const auto* byte = reinterpret_cast<const quint8*>(bytes.data());
+    qsizetype left = bytes.size();
+    for (; left >= 8; left -= 8, byte += 8) {
+        crc ^= quint16(byte[0] | byte[1] << 8);
+        crc = t[7][crc & 0xFF] ^ t[6][crc >> 8] ^ t[5][byte[2]] ^ t[4][byte[3]] ^ t[3][byte[4]] ^ t[2][byte[5]]
+              ^ t[1][byte[6]] ^ t[0][byte[7]];
+    }
+    for (; left > 0; --left, ++byte)
+        crc = quint16((crc >> 8) ^ t[0][(crc ^ *byte) & 0xFF]);
     return crc;
 }
 
