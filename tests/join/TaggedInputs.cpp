@@ -32,7 +32,7 @@ TagLib::ByteVector tagLibBytes(const QByteArray& bytes)
     return TagLib::ByteVector(bytes.constData(), uint(bytes.size()));
 }
 
-TagLib::PropertyMap propertiesOf(const TagSpec& tags)
+TagLib::PropertyMap propertiesOf(const TagsToWrite& tags)
 {
     TagLib::PropertyMap properties;
     for (auto field = tags.fields.begin(); field != tags.fields.end(); ++field)
@@ -40,10 +40,10 @@ TagLib::PropertyMap propertiesOf(const TagSpec& tags)
     return properties;
 }
 
-void addId3v2Pictures(TagLib::ID3v2::Tag* tag, const TagSpec& tags)
+void addId3v2Pictures(TagLib::ID3v2::Tag* tag, const TagsToWrite& tags)
 {
     using TagLib::ID3v2::AttachedPictureFrame;
-    for (const PictureSpec& picture : tags.pictures) {
+    for (const PictureToWrite& picture : tags.pictures) {
         auto* frame = new AttachedPictureFrame;
         frame->setType(picture.frontCover ? AttachedPictureFrame::FrontCover : AttachedPictureFrame::BackCover);
         frame->setMimeType(tagLibText(picture.mimeType));
@@ -52,7 +52,7 @@ void addId3v2Pictures(TagLib::ID3v2::Tag* tag, const TagSpec& tags)
     }
 }
 
-TagLib::FLAC::Picture* flacPicture(const PictureSpec& picture)
+TagLib::FLAC::Picture* flacPicture(const PictureToWrite& picture)
 {
     auto* flacPicture = new TagLib::FLAC::Picture;
     flacPicture->setType(picture.frontCover ? TagLib::FLAC::Picture::FrontCover : TagLib::FLAC::Picture::BackCover);
@@ -61,7 +61,7 @@ TagLib::FLAC::Picture* flacPicture(const PictureSpec& picture)
     return flacPicture;
 }
 
-bool writeMpegTags(const QByteArray& name, TagFormat format, const TagSpec& tags)
+bool writeMpegTags(const QByteArray& name, TagFormat format, const TagsToWrite& tags)
 {
     TagLib::MPEG::File file(name.constData(), false);
     using TagLib::MPEG::File;
@@ -77,7 +77,7 @@ bool writeMpegTags(const QByteArray& name, TagFormat format, const TagSpec& tags
         return file.save(File::ID3v1, TagLib::File::StripOthers);
     case TagFormat::Ape:
         file.APETag(true)->setProperties(propertiesOf(tags));
-        for (const PictureSpec& picture : tags.pictures)
+        for (const PictureToWrite& picture : tags.pictures)
             file.APETag()->setData(picture.frontCover ? "Cover Art (Front)" : "Cover Art (Back)",
                                    tagLibBytes(QByteArray("cover.jpg", 10) + picture.data));
         return file.save(File::APE, TagLib::File::StripOthers);
@@ -86,7 +86,7 @@ bool writeMpegTags(const QByteArray& name, TagFormat format, const TagSpec& tags
     }
 }
 
-bool writeTags(const QString& path, TagFormat format, const TagSpec& tags)
+bool writeTags(const QString& path, TagFormat format, const TagsToWrite& tags)
 {
     const QByteArray name = QFile::encodeName(path);
     const QString suffix = QFileInfo(path).suffix();
@@ -97,14 +97,14 @@ bool writeTags(const QString& path, TagFormat format, const TagSpec& tags)
     if (suffix == u"flac") {
         TagLib::FLAC::File file(name.constData(), false);
         file.xiphComment(true)->setProperties(propertiesOf(tags));
-        for (const PictureSpec& picture : tags.pictures)
+        for (const PictureToWrite& picture : tags.pictures)
             file.addPicture(flacPicture(picture));
         return file.save();
     }
     if (suffix == u"ogg") {
         TagLib::Ogg::Vorbis::File file(name.constData(), false);
         file.tag()->setProperties(propertiesOf(tags));
-        for (const PictureSpec& picture : tags.pictures)
+        for (const PictureToWrite& picture : tags.pictures)
             file.tag()->addPicture(flacPicture(picture));
         return file.save();
     }
@@ -112,7 +112,7 @@ bool writeTags(const QString& path, TagFormat format, const TagSpec& tags)
         TagLib::MP4::File file(name.constData(), false);
         file.tag()->setProperties(propertiesOf(tags));
         TagLib::MP4::CoverArtList covers;
-        for (const PictureSpec& picture : tags.pictures)
+        for (const PictureToWrite& picture : tags.pictures)
             covers.append(TagLib::MP4::CoverArt(TagLib::MP4::CoverArt::JPEG, tagLibBytes(picture.data)));
         if (!covers.isEmpty())
             file.tag()->setItem("covr", covers);
@@ -147,7 +147,7 @@ QStringList encoderOptions(const QString& suffix)
 
 } // namespace
 
-bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagSpec& tags)
+bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagsToWrite& tags)
 {
     const QStringList arguments = QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                                               QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),

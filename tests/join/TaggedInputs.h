@@ -20,21 +20,21 @@ enum class TagFormat {
     RiffId3, // .wav, .aiff
 };
 
-struct PictureSpec {
+struct PictureToWrite {
     QByteArray data;
     bool frontCover = true; // else the back cover
     QString mimeType = QStringLiteral("image/jpeg");
 };
 
-struct TagSpec {
+struct TagsToWrite {
     QMap<QString, QString> fields = {}; // TagLib's property names: TITLE, ARTIST, ...
-    QList<PictureSpec> pictures = {};
+    QList<PictureToWrite> pictures = {};
 };
 
 // An audio file of what ffmpeg makes of lavfiGraph, in the container of
 // path's extension (MP3 by LAME, with its header), with tags written by
 // TagLib. False when either fails.
-bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagSpec& tags);
+bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagsToWrite& tags);
 
 // Bytes that open like a JPEG picture, then noise from seed.
 QByteArray pictureBytes(qsizetype size, quint32 seed);

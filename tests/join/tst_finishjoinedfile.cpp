@@ -20,10 +20,10 @@ using namespace tessaloop::testing;
 namespace {
 
 // One input of a join: a part of the recording, tagged.
-struct InputSpec {
+struct InputToMake {
     QString fileName;
     TagFormat format = TagFormat::None;
-    TagSpec tags = {};
+    TagsToWrite tags = {};
     int sourceSamples = 0; // of the recording, at 44100 Hz
 };
 
@@ -36,7 +36,7 @@ struct ExpectedTag {
 
 } // namespace
 
-Q_DECLARE_METATYPE(QList<InputSpec>)
+Q_DECLARE_METATYPE(QList<InputToMake>)
 Q_DECLARE_METATYPE(ExpectedTag)
 
 class TestFinishJoinedFile : public QObject {
@@ -134,19 +134,19 @@ QString TestFinishJoinedFile::encoded(const Pcm& pcm)
 
 void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
 {
-    QTest::addColumn<QList<InputSpec>>("inputs");
+    QTest::addColumn<QList<InputToMake>>("inputs");
     QTest::addColumn<ExpectedTag>("expected");
     const QByteArray cover = pictureBytes(20000, 1);
     const QByteArray backCover = pictureBytes(30000, 2);
     const QByteArray bigCover = pictureBytes(3 * 1024 * 1024, 3);
 
     QTest::newRow("parts of one recording, no tags")
-        << QList<InputSpec>{{"part 1.mp3", TagFormat::None, {}, 19997},
+        << QList<InputToMake>{{"part 1.mp3", TagFormat::None, {}, 19997},
                             {"part 2.mp3", TagFormat::None, {}, 27113},
                             {"part 3.mp3", TagFormat::None, {}, 32909}}
         << ExpectedTag{{}, {}, {"part 1", "part 2", "part 3"}};
     QTest::newRow("ID3v2.4, then ID3v1 alone")
-        << QList<InputSpec>{{"a.mp3", TagFormat::Id3v24,
+        << QList<InputToMake>{{"a.mp3", TagFormat::Id3v24,
                              {fields({{"TITLE", "Eins"}, {"ARTIST", "Künstler"}, {"ALBUM", "Sammlung"},
                                       {"DATE", "2018-04-01"}, {"GENRE", "Jazz"}, {"COMMENT", "nur hier"},
                                       {"TRACKNUMBER", "1"}, {"LYRICS", "la la"}})},
@@ -160,7 +160,7 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
                        {},
                        {"Eins", "Zwei"}};
     QTest::newRow("none, then ID3v1 alone")
-        << QList<InputSpec>{{"silent.mp3", TagFormat::None, {}, 21001},
+        << QList<InputToMake>{{"silent.mp3", TagFormat::None, {}, 21001},
                             {"old.mp3", TagFormat::Id3v1,
                              {fields({{"TITLE", "Old"}, {"ARTIST", "Elder"}, {"ALBUM", "Vinyl"}, {"DATE", "1977"},
                                       {"GENRE", "Blues"}})},
@@ -170,7 +170,7 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
                        {},
                        {"silent", "Old"}};
     QTest::newRow("APEv2 with a cover, then ID3v2.4")
-        << QList<InputSpec>{{"ape.mp3", TagFormat::Ape,
+        << QList<InputToMake>{{"ape.mp3", TagFormat::Ape,
                              {fields({{"ARTIST", "Ape Artist"}, {"ALBUMARTIST", "Ape Band"},
                                       {"COMPOSER", "Ape Composer"}}),
                               {{.data = cover}}},
@@ -181,7 +181,7 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
                        cover,
                        {"ape", "later"}};
     QTest::newRow("FLAC with Vorbis comments and a back cover only")
-        << QList<InputSpec>{{"lossless.flac", TagFormat::Vorbis,
+        << QList<InputToMake>{{"lossless.flac", TagFormat::Vorbis,
                              {fields({{"TITLE", "Flac"}, {"ARTIST", "Vorbis"}, {"ALBUM_ARTIST", "Xiph"},
                                       {"DATE", "2005"}}),
                               {{.data = backCover, .frontCover = false}}},
@@ -189,11 +189,11 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
                             {"lossy.mp3", TagFormat::None, {}, 19991}}
         << ExpectedTag{{{"TPE1", "Vorbis"}, {"TPE2", "Xiph"}, {"TDRC", "2005"}}, backCover, {"Flac", "lossy"}};
     QTest::newRow("a 3 MB cover in the second input")
-        << QList<InputSpec>{{"first.mp3", TagFormat::None, {}, 20021},
+        << QList<InputToMake>{{"first.mp3", TagFormat::None, {}, 20021},
                             {"second.mp3", TagFormat::Id3v24, {{}, {{.data = bigCover}}}, 24007}}
         << ExpectedTag{{}, bigCover, {"first", "second"}};
     QTest::newRow("names with quotes and other letters")
-        << QList<InputSpec>{{"Don't \"Stop\" – Ünïcødé 日本.mp3", TagFormat::None, {}, 20011},
+        << QList<InputToMake>{{"Don't \"Stop\" – Ünïcødé 日本.mp3", TagFormat::None, {}, 20011},
                             {"«Ёлка» 'n' \"quotes\".mp3", TagFormat::Id3v24,
                              {fields({{"TITLE", "Заголовок 日本語"}, {"ALBUM", "Альбом"}})},
                              22013}}
@@ -208,12 +208,12 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
 // chapter at each input's place; TagLib finds the tags.
 void TestFinishJoinedFile::joinedFileCarriesTheInputs()
 {
-    QFETCH(QList<InputSpec>, inputs);
+    QFETCH(QList<InputToMake>, inputs);
     QFETCH(ExpectedTag, expected);
     Pcm joined;
     QList<JoinedInput> joinedInputs;
     qint64 recordingAt = 0;
-    for (const InputSpec& input : inputs) {
+    for (const InputToMake& input : inputs) {
         const QString file = path(input.fileName);
         QVERIFY(makeTaggedFile(file, partOfTheRecording(recordingAt, input.sourceSamples), input.format, input.tags));
         recordingAt += input.sourceSamples;

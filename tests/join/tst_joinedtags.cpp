@@ -37,7 +37,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
-    QString tagged(const QString& name, TagFormat format, const TagSpec& tags);
+    QString tagged(const QString& name, TagFormat format, const TagsToWrite& tags);
     // The rendered tag before a little audio, as TagLib reads the file.
     std::unique_ptr<TagLib::MPEG::File> readBack(const JoinedTagContent& content);
 
@@ -98,7 +98,7 @@ void TestJoinedTags::initTestCase()
     QVERIFY(!m_audio.isEmpty());
 }
 
-QString TestJoinedTags::tagged(const QString& name, TagFormat format, const TagSpec& tags)
+QString TestJoinedTags::tagged(const QString& name, TagFormat format, const TagsToWrite& tags)
 {
     const QString file = path(name);
     if (!makeTaggedFile(file, shortTone, format, tags))
@@ -144,7 +144,7 @@ void TestJoinedTags::readsEachFormat()
     QFETCH(bool, keepsPictures);
     const QString artist = latin1Only ? QStringLiteral("Säge") : QStringLiteral("Säge Пила 鋸");
     const QByteArray cover = pictureBytes(5000, 7);
-    const TagSpec spec{.fields = {{QStringLiteral("TITLE"), QStringLiteral("Track")},
+    const TagsToWrite written{.fields = {{QStringLiteral("TITLE"), QStringLiteral("Track")},
                                   {QStringLiteral("ARTIST"), artist},
                                   {QStringLiteral("ALBUM"), QStringLiteral("Album")},
                                   {QStringLiteral("ALBUMARTIST"), QStringLiteral("Band")},
@@ -152,7 +152,7 @@ void TestJoinedTags::readsEachFormat()
                                   {QStringLiteral("GENRE"), QStringLiteral("Rock")},
                                   {QStringLiteral("COMPOSER"), QStringLiteral("Writer")}},
                        .pictures = {{.data = cover}}};
-    const InputTags tags = readInputTags(tagged(fileName, format, spec));
+    const InputTags tags = readInputTags(tagged(fileName, format, written));
     QCOMPARE(tags.title, QStringLiteral("Track"));
     QCOMPARE(tags.artist, artist);
     QCOMPARE(tags.album, QStringLiteral("Album"));
@@ -187,13 +187,13 @@ void TestJoinedTags::takesTheFrontCoverElseTheFirstPicture()
     QFETCH(TagFormat, format);
     QFETCH(QList<bool>, frontCovers);
     QFETCH(int, taken);
-    TagSpec spec;
+    TagsToWrite written;
     for (qsizetype index = 0; index < frontCovers.size(); ++index)
-        spec.pictures.append({.data = pictureBytes(3000, quint32(index)), .frontCover = frontCovers[index]});
-    const InputTags tags = readInputTags(tagged(fileName, format, spec));
+        written.pictures.append({.data = pictureBytes(3000, quint32(index)), .frontCover = frontCovers[index]});
+    const InputTags tags = readInputTags(tagged(fileName, format, written));
     QCOMPARE(tags.cover.has_value(), taken >= 0);
     if (taken >= 0)
-        QCOMPARE(tags.cover->data, spec.pictures[taken].data);
+        QCOMPARE(tags.cover->data, written.pictures[taken].data);
 }
 
 // Artist from the first input, album (and so the title) from the second,
