@@ -1,0 +1,30 @@
+#pragma once
+
+#include "join/JoinedInput.h"
+
+#include <QList>
+#include <QString>
+
+namespace tessaloop {
+
+struct FinishOptions {
+    bool chapters = true; // one chapter per input; the other tags come either way
+};
+
+// Turns what sox encoded for a join into the joined file. Writes
+// finishedPath, which must not exist yet, as
+//   the ID3v2.3 tag: artist, album, album artist, year, genre, composer and
+//     cover from the first input that has each, the album as title, one
+//     chapter per input (FinishOptions);
+//   LAME's Info frame: frame and byte counts, seek table, encoder delay and
+//     padding, so that players play exactly the joined audio;
+//   the encoded frames, copied.
+// inputs are the join's entries in list order with their sample counts,
+// which must add up to what sox was given. Returns an empty text on
+// success, else a plain sentence why not (the system's own words for a
+// full disk); finishedPath is then removed again. Never changes
+// encodedPath. Keeps no state: any thread may call it.
+QString finishJoinedFile(const QString& encodedPath, const QString& finishedPath,
+                         const QList<JoinedInput>& inputs, const FinishOptions& options = {});
+
+} // namespace tessaloop

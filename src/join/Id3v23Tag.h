@@ -1,0 +1,15 @@
+#pragma once
+
+#include "join/JoinedTagContent.h"
+
+#include <QByteArray>
+
+namespace tessaloop {
+
+// The joined file's ID3v2.3 tag (the version most players read), rendered
+// by TagLib: the shared text tags, the cover as the front cover, and the
+// chapters with one ordered top-level table of contents. Empty when there
+// is nothing to say.
+QByteArray renderId3v23Tag(const JoinedTagContent& content);
+
+} // namespace tessaloop

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace tessaloop {
+
+// One entry of a join as the joined audio holds it.
+struct JoinedInput {
+    QString path;
+    qint64 samples = 0; // per channel, at 48000 Hz: its length in the joined audio
+};
+
+} // namespace tessaloop

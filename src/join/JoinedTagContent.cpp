@@ -1,0 +1,66 @@
+#include "join/JoinedTagContent.h"
+
+#include "join/ToolArguments.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <limits>
+
+namespace tessaloop {
+
+namespace {
+
+// Text tags that belong to the whole join rather than to one input.
+constexpr QString InputTags::*sharedTexts[] = {
+    &InputTags::artist, &InputTags::album, &InputTags::albumArtist,
+    &InputTags::year, &InputTags::genre, &InputTags::composer,
+};
+
+void takeWhatIsMissing(InputTags& shared, InputTags&& input)
+{
+    for (QString InputTags::*text : sharedTexts) {
+        if ((shared.*text).isEmpty())
+            shared.*text = std::move(input.*text);
+    }
+    if (!shared.cover)
+        shared.cover = std::move(input.cover);
+}
+
+quint32 millisecondsAt(qint64 sample)
+{
+    const qint64 milliseconds = (sample * 1000 + outputSampleRate / 2) / outputSampleRate;
+    return quint32(std::min<qint64>(milliseconds, std::numeric_limits<quint32>::max()));
+}
+
+} // namespace
+
+JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withChapters)
+{
+    JoinedTagContent content;
+    QStringList titles;
+    for (const JoinedInput& input : inputs) {
+        InputTags tags = readInputTags(input.path, content.tags.cover ? PictureWanted::No : PictureWanted::Yes);
+        titles.append(tags.title.isEmpty() ? QFileInfo(input.path).completeBaseName() : tags.title);
+        takeWhatIsMissing(content.tags, std::move(tags));
+    }
+    content.tags.title = content.tags.album;
+    if (withChapters)
+        content.chapters = chaptersOf(inputs, titles);
+    return content;
+}
+
+QList<Chapter> chaptersOf(const QList<JoinedInput>& inputs, const QStringList& titles)
+{
+    QList<Chapter> chapters;
+    chapters.reserve(inputs.size());
+    qint64 start = 0;
+    for (qsizetype index = 0; index < inputs.size(); ++index) {
+        const qint64 end = start + inputs[index].samples;
+        chapters.append({titles.value(index), millisecondsAt(start), millisecondsAt(end)});
+        start = end;
+    }
+    return chapters;
+}
+
+} // namespace tessaloop

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "join/InputTags.h"
+#include "join/JoinedInput.h"
+
+#include <QList>
+#include <QStringList>
+
+namespace tessaloop {
+
+struct Chapter {
+    QString title;
+    quint32 startMs = 0;
+    quint32 endMs = 0;
+};
+
+// What the joined file's tag says: the tags that the inputs share, each
+// from the first input that has it, with that album as the title; and one
+// chapter per input.
+struct JoinedTagContent {
+    InputTags tags;
+    QList<Chapter> chapters;
+};
+
+// Reads every input's tags. An input whose tags cannot be read gives none,
+// and its chapter is titled by its file name.
+JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withChapters);
+
+// Each input's place in the joined audio. The bounds are the running sums
+// of the sample counts, each turned into milliseconds once, so that every
+// chapter ends exactly where the next begins.
+QList<Chapter> chaptersOf(const QList<JoinedInput>& inputs, const QStringList& titles);
+
+} // namespace tessaloop
