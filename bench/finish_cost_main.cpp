@@ -9,6 +9,7 @@
 
 #include "TaggedInputs.h"
 
+#include "join/DiskSync.h"
 #include "join/FinishJoinedFile.h"
 #include "join/ToolArguments.h"
 
@@ -94,10 +95,15 @@ int main(int argc, char* argv[])
 
     double bestSeconds = 1e12;
     for (int round = 0; round < rounds; ++round) {
+        // Finishing works in place: each round on a fresh copy.
         const QString finished = folder.filePath(QStringLiteral("Joined %1.mp3").arg(round));
+        QFile::copy(encoded, finished);
         QElapsedTimer clock;
         clock.start();
-        const QString reason = finishJoinedFile(encoded, finished, inputs);
+        // With the flush to the disk that the join does before the rename.
+        QString reason = finishJoinedFile(finished, inputs);
+        if (reason.isEmpty())
+            reason = syncFileToDisk(finished);
         const double seconds = clock.nsecsElapsed() / 1e9;
         if (!reason.isEmpty()) {
             std::fprintf(stderr, "finishing failed: %s\n", qPrintable(reason));

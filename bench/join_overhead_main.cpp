@@ -1,12 +1,13 @@
 // Run by hand: build/bench/join_overhead [rounds]
-// Joins six three-minute 44.1 kHz stereo MP3s, encoded by LAME with its
-// header as most MP3s are, three ways: through the join engine, through
-// plain `sox --combine sequence` and through one-pass ffmpeg (concat filter
-// and LAME). Prints the time of each and the median ratios engine / sox and
+// Joins 44.1 kHz stereo MP3s, encoded by LAME with its header as most MP3s
+// are, three ways: through the join engine, through plain
+// `sox --combine sequence` and through one-pass ffmpeg (concat filter and
+// LAME). Prints the time of each and the median ratios engine / sox and
 // engine / ffmpeg in wall-clock time (the figure that counts), and engine /
 // sox in processor time of this program and its tools. A fourth join runs
 // the program itself, "tessaloop --join", as a script would, and prints its
-// median ratio to sox.
+// median ratio to sox. Two lists: six three-minute files, and 200 files of
+// one second (sound sets, audiobooks cut per chapter).
 #include "AudioFixtures.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -32,8 +34,14 @@ using namespace tessaloop;
 
 namespace {
 
-constexpr int inputCount = 6;
-constexpr int inputSeconds = 180;
+// A list of files of one length.
+struct Case {
+    const char* label; // printed after the ratios; empty for the first case
+    int inputCount;
+    int inputSeconds;
+    double soxTarget;
+    double ffmpegTarget;
+};
 
 // Processor seconds used so far by this program and the tools it waited for.
 double processorSeconds()
@@ -75,12 +83,14 @@ bool runTool(const QString& program, const QStringList& arguments)
     return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-QStringList makeInputs(const QDir& folder)
+QStringList makeInputs(const QDir& folder, const Case& list)
 {
     QStringList files;
-    for (int i = 1; i <= inputCount; ++i) {
+    for (int i = 1; i <= list.inputCount; ++i) {
         const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
-        if (!testing::makeTone(file, {.seconds = inputSeconds, .sampleRate = 44100, .frequency = 200 + 50 * i}))
+        const testing::ToneShape shape{.seconds = double(list.inputSeconds), .sampleRate = 44100,
+                                       .frequency = 200 + 50 * (i % 20)};
+        if (!testing::makeTone(file, shape))
             return {};
         files << file;
     }
@@ -93,7 +103,8 @@ Timing engineJoin(const QStringList& files, const QString& outputFolder)
     controls.files = files;
     controls.outputFolder = outputFolder;
     testing::ScriptedDialogs dialogs;
-    JoinJob job(controls, dialogs, QCoreApplication::applicationDirPath());
+    // The program's own folder, where its decoder lies.
+    JoinJob job(controls, dialogs, QFileInfo(QStringLiteral(TESSALOOP_PROGRAM)).absolutePath());
     job.setEntryPause(std::chrono::milliseconds(0));
     const Timing timing = timed([&job] { job.start(); });
     if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
@@ -150,19 +161,17 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-} // namespace
-
-int main(int argc, char* argv[])
+// Joins the list of one case in every way, rounds times, and prints the
+// median ratios.
+bool runCase(const Case& list, int rounds)
 {
-    QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     QTemporaryDir folder;
-    std::printf("making %d inputs of %d s...\n", inputCount, inputSeconds);
+    std::printf("making %d inputs of %d s...\n", list.inputCount, list.inputSeconds);
     std::fflush(stdout);
-    const QStringList files = makeInputs(QDir(folder.path()));
+    const QStringList files = makeInputs(QDir(folder.path()), list);
     if (files.isEmpty()) {
         std::fprintf(stderr, "cannot make the inputs with ffmpeg\n");
-        return 1;
+        return false;
     }
     std::vector<double> soxRatios;
     std::vector<double> ffmpegRatios;
@@ -190,9 +199,31 @@ int main(int argc, char* argv[])
                     round, engine.wall, engine.processor, sox.wall, sox.processor, ffmpeg.wall, headless.wall);
         std::fflush(stdout);
     }
-    std::printf("median ratio engine/sox: %.4f (target at most 0.75)\n", median(soxRatios));
-    std::printf("median ratio engine/ffmpeg: %.4f (target at most 1.0)\n", median(ffmpegRatios));
-    std::printf("median ratio of processor time engine/sox: %.4f\n", median(processorRatios));
-    std::printf("median ratio tessaloop --join/sox: %.4f (target at most 0.75)\n", median(headlessRatios));
+    const QByteArray label = *list.label ? QByteArray(" (") + list.label + ")" : QByteArray();
+    std::printf("median ratio engine/sox%s: %.4f (target at most %.2f)\n", label.constData(), median(soxRatios),
+                list.soxTarget);
+    std::printf("median ratio engine/ffmpeg%s: %.4f (target at most %.2f)\n", label.constData(),
+                median(ffmpegRatios), list.ffmpegTarget);
+    std::printf("median ratio of processor time engine/sox%s: %.4f\n", label.constData(), median(processorRatios));
+    std::printf("median ratio tessaloop --join/sox%s: %.4f (target at most %.2f)\n", label.constData(),
+                median(headlessRatios), list.soxTarget);
+    std::fflush(stdout);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
+    const Case cases[] = {
+        {"", 6, 180, 0.75, 1.0},
+        {"200 short files", 200, 1, 1.0, 1.2},
+    };
+    for (const Case& list : cases) {
+        if (!runCase(list, rounds))
+            return 1;
+    }
     return 0;
 }

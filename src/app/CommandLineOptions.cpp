@@ -118,6 +118,9 @@ private:
         QStringLiteral("FOLDER")};
     const QCommandLineOption m_besideFirst{QStringLiteral("beside-first"),
         QStringLiteral("With --join: saves Joined.mp3 in the folder of the first file.")};
+    const QCommandLineOption m_noChapters{QStringLiteral("no-chapters"),
+        QStringLiteral("With --join: no chapter per file in Joined.mp3 (some music players list "
+                       "chapters as tracks of their own).")};
 };
 
 ArgumentReader::ArgumentReader()
@@ -131,7 +134,7 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst});
+    m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst, m_noChapters});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -177,6 +180,7 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
     options.mode = CommandLineMode::Join;
     if (options.entries.isEmpty())
         return usageError(QStringLiteral("--join needs at least one FILE or FOLDER"));
+    options.chapters = !m_parser.isSet(m_noChapters);
 
     if (m_parser.isSet(m_bitrate)) {
         const QString bitrate = m_parser.value(m_bitrate);
@@ -205,7 +209,7 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
 
 QString ArgumentReader::firstJoinOnlyOptionSet() const
 {
-    for (const QCommandLineOption* option : {&m_bitrate, &m_output, &m_besideFirst}) {
+    for (const QCommandLineOption* option : {&m_bitrate, &m_output, &m_besideFirst, &m_noChapters}) {
         if (m_parser.isSet(*option))
             return option->names().constFirst();
     }
@@ -226,7 +230,7 @@ QString ArgumentReader::helpText() const
     const QString usage =
         QStringLiteral("Usage: %1 [options] [FILE|FOLDER]...\n"
                        "       %1 --join [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
-                       "FILE|FOLDER...")
+                       "[--no-chapters] FILE|FOLDER...")
             .arg(commandName);
     return usage + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));
 }

@@ -31,6 +31,8 @@ struct CommandLineOptions {
     QString outputFolder;
     // Join: Joined.mp3 goes into the folder of the first input file.
     bool besideFirst = false;
+    // Join: Joined.mp3 has a chapter per input ("--no-chapters": none).
+    bool chapters = true;
     // Help: the help text. Version: "Tessaloop X.Y.Z". UsageError: one line
     // naming the fault, then the help text. Ends with a newline; print as is.
     QString message;

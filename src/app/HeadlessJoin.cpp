@@ -146,6 +146,7 @@ int HeadlessJoin::run()
 
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
+    job.setChapters(m_options.chapters);
     job.setToolProgress([&progress](qsizetype input, double secondsJoined) { progress.show(input, secondsJoined); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });

@@ -1,10 +1,10 @@
 #include "join/FinishJoinedFile.h"
 
 #include "join/EncodedAudio.h"
+#include "join/FilePrepend.h"
 #include "join/Id3v23Tag.h"
 #include "join/LameInfoFrame.h"
 #include "join/Mp3Frames.h"
-#include "join/NewFileWriter.h"
 
 #include <QFile>
 
@@ -20,14 +20,16 @@ qint64 totalSamples(const QList<JoinedInput>& inputs)
                            [](qint64 sum, const JoinedInput& input) { return sum + input.samples; });
 }
 
-} // namespace
-
-QString finishJoinedFile(const QString& encodedPath, const QString& finishedPath,
-                         const QList<JoinedInput>& inputs, const FinishOptions& options)
+// The ID3v2.3 tag and the Info frame that go in front of the encoded frames,
+// in *head; or why the encoded audio cannot be the joined file.
+QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
+                         const FinishOptions& options, QByteArray* head)
 {
-    // Mapped rather than read: an hour of audio is 60 MB or more, and the
-    // system pages it in and out as the walk and the copy go along.
+    // Mapped rather than read: an hour of audio is 60 MB or more, of which
+    // the frame walk and the CRC read every byte once.
     QFile encoded(encodedPath);
+    if (!encoded.exists())
+        return QStringLiteral("The joined file was not written.");
     if (!encoded.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot read the encoded audio: %1.").arg(encoded.errorString());
     const qint64 size = encoded.size();
@@ -41,8 +43,20 @@ QString finishJoinedFile(const QString& encodedPath, const QString& finishedPath
     if (const QString why = whyEncodedAudioIsIncomplete(scan, samples); !why.isEmpty())
         return why;
     const QByteArray infoFrame = lameInfoFrame(audio, scan, encoderDelaysOf(scan, samples));
-    const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters));
-    return writeNewFile(finishedPath, {tag, infoFrame, audio});
+    *head = renderId3v23Tag(joinedTagContent(inputs, options.chapters)) + infoFrame;
+    return {};
+}
+
+} // namespace
+
+QString finishJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
+                         const FinishOptions& options)
+{
+    QByteArray head;
+    if (const QString why = headOfJoinedFile(encodedPath, inputs, options, &head); !why.isEmpty())
+        return why;
+    return prependToFile(encodedPath, head);
 }
 
 } // namespace tessaloop
+

@@ -9,6 +9,7 @@
 #include "join/JoinChecks.h"
 #include "join/JoinControls.h"
 #include "join/JoinPipeline.h"
+#include "join/JoinRun.h"
 #include "join/OutputFile.h"
 #include "join/ProgressDisplay.h"
 #include "join/ToolArguments.h"
@@ -324,11 +325,12 @@ void JoinJob::Run::runJoin()
 {
     if (!m_tools || !m_failureReason.isEmpty())
         return;
-    const RunResult result = m_runner.runAndWait(*m_tools, &bar(), bar().text(), int(std::nearbyint(bar().value())),
-                                                 m_count);
+    JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_job.m_chapters});
+    const RunResult result =
+        m_runner.runAndWait(rest, &bar(), bar().text(), int(std::nearbyint(bar().value())), m_count);
     endIfCutShort(!result.interrupted);
-    // Success is the tools' own: every input decoded, sox ended well, and a
-    // file was written in this run.
+    // Success is the tools' own: every input decoded, sox ended well, all the
+    // audio is in the file it wrote in this run, and the file was finished.
     if (!result.succeeded())
         m_failureReason = result.failureReason();
     else if (!m_cancelled)

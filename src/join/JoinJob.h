@@ -10,8 +10,11 @@ namespace tessaloop {
 class JoinControls;
 class UserDialogs;
 
-// "Start Joining": joins the window's FileList into one "Joined.mp3" through
-// sox, keeping the window alive, and tells the user the outcome.
+// "Start Joining": joins the window's FileList into one "Joined.mp3",
+// keeping the window alive, and tells the user the outcome. The decoder and
+// sox start with the first entry and work while the walk goes on; the
+// joined file is then finished (exact length, tags, a chapter per input) and
+// put in place of any older one.
 class JoinJob {
 public:
     // programFolder is where a bundled "tools" folder would lie.
@@ -32,6 +35,9 @@ public:
     // join without a window shorten it.
     void setEntryPause(std::chrono::milliseconds pause);
 
+    // Whether Joined.mp3 gets a chapter per input (it does unless told).
+    void setChapters(bool chapters) { m_chapters = chapters; }
+
     // Told as the tools join: the entry being decoded (from 0) and the
     // seconds of audio joined so far. The window shows its own counter
     // instead; the join without a window shows this.
@@ -45,6 +51,7 @@ private:
     QString m_programFolder;
     std::chrono::milliseconds m_entryPause{1000};
     ToolProgress m_toolProgress;
+    bool m_chapters = true;
     bool m_joining = false;
     Run* m_current = nullptr;
 };

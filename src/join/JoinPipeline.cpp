@@ -13,6 +13,8 @@ namespace {
 
 // A report line is short; anything longer is not the decoder's and is cut.
 constexpr qsizetype longestReportLine = 4096;
+// The decoder's exit code when its output has no reader any more.
+constexpr int decoderLostItsReader = 3;
 // Only the end of sox's error output matters: its last progress and, if it
 // fails, its reason. A long join's progress is not kept whole.
 constexpr qsizetype keptEncoderErrors = 16 * 1024;
@@ -129,15 +131,20 @@ void JoinPipeline::decoderFinished()
 void JoinPipeline::encoderFinished()
 {
     // sox ended before the audio did (it failed): the decoder has no reader.
-    if (m_decoder.state() != QProcess::NotRunning)
+    if (m_decoder.state() != QProcess::NotRunning) {
+        m_encoderEndedFirst = true;
         ProcessRun::killNow(m_decoder);
+    }
     noteEnded();
 }
 
+// Told once, when the last of the two has ended.
 void JoinPipeline::noteEnded()
 {
-    if (!isRunning())
-        reportFinished();
+    if (isRunning() || m_toldEnded)
+        return;
+    m_toldEnded = true;
+    reportFinished();
 }
 
 void JoinPipeline::readEncoderProgress()
@@ -207,6 +214,9 @@ QString JoinPipeline::encoderFailure(const RunResult& result) const
         return said;
     if (result.exitCode != 0)
         return result.failureReason();
+    // sox stops reading, and still says nothing, when it cannot write.
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+        return QStringLiteral("sox ended before all the audio was joined.");
     return {};
 }
 
@@ -223,12 +233,14 @@ RunResult JoinPipeline::result()
     result.crashed = m_encoder.exitStatus() == QProcess::CrashExit || m_killed;
     // Without the progress lines, sox's last line is its reason.
     static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
-    result.errorOutput =
-        QString::fromLocal8Bit(m_encoderErrors + m_encoder.readAllStandardError()).remove(progressLine);
+    m_encoderErrors += m_encoder.readAllStandardError();
+    result.errorOutput = QString::fromLocal8Bit(m_encoderErrors).remove(progressLine);
     // A failing sox is the cause; the decoder then only lost its reader.
     result.failure = encoderFailure(result);
-    if (result.failure.isEmpty())
+    if (result.failure.isEmpty()) {
         result.failure = decoderFailure();
+        m_failedAtAnInput = !result.failure.isEmpty();
+    }
     return result;
 }
 

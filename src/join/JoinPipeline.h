@@ -50,6 +50,10 @@ public:
     void kill() override;
     RunResult result() override;
 
+    // After result(): the run failed at an input (it could not be decoded,
+    // or the decoder stopped on it), not at sox.
+    bool failedAtAnInput() const { return m_failedAtAnInput; }
+
     const QStringList& inputs() const { return m_inputs; }
     // The sample frames at 48000 Hz that each input gave, for the inputs
     // decoded so far, in list order.
@@ -79,6 +83,9 @@ private:
     std::optional<DecoderReport> m_failedInput; // the report of the input that failed
     bool m_inputsEnded = false;
     bool m_killed = false;
+    bool m_toldEnded = false;
+    bool m_encoderEndedFirst = false; // while the decoder still ran
+    bool m_failedAtAnInput = false;
     QString m_startFailure;
     Progress m_progress;
     QByteArray m_decoderLine;   // a report line not yet whole

@@ -5,7 +5,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QRandomGenerator>
+#include <QStorageInfo>
 #include <QTemporaryFile>
 
 #include <filesystem>
@@ -76,6 +78,24 @@ QString OutputFile::whyFolderTakesNoFile(const QString& folder)
     return probe.open() ? QString() : probe.errorString();
 }
 
+
+QString OutputFile::diskProblem(const QString& folder)
+{
+    // Less than this is a full disk for a file of any useful length.
+    constexpr qint64 fullBelow = 1024 * 1024;
+    const QStorageInfo disk(folder);
+    if (!disk.isValid())
+        return {};
+    if (disk.isReadOnly())
+        return QStringLiteral("The disk that holds \"%1\" has become read-only, so the joined file cannot be "
+                              "written there. Please save the result to another folder.")
+            .arg(folder);
+    if (disk.bytesAvailable() < fullBelow)
+        return QStringLiteral("The disk that holds \"%1\" is full (%2 free). Please make room on it, or save the "
+                              "result to another folder.")
+            .arg(folder, QLocale::system().formattedDataSize(disk.bytesAvailable()));
+    return {};
+}
 
 void OutputFile::discard()
 {

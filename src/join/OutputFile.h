@@ -29,6 +29,9 @@ public:
     // Why no new file can be made in folder (the system's words); empty when
     // one can. A file is made there and removed again.
     static QString whyFolderTakesNoFile(const QString& folder);
+    // What is wrong with the disk that holds folder, in plain words: it is
+    // full (with how much is free) or read-only; empty when neither.
+    static QString diskProblem(const QString& folder);
 
 private:
     QString m_finalPath;

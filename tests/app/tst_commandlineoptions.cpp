@@ -32,6 +32,7 @@ private slots:
     void window();
     void join_data();
     void join();
+    void chaptersUnlessNoChapters();
     void usageError_data();
     void usageError();
     void help_data();
@@ -166,6 +167,14 @@ void TestCommandLineOptions::join()
     QVERIFY(options.message.isEmpty());
 }
 
+void TestCommandLineOptions::chaptersUnlessNoChapters()
+{
+    QVERIFY(parseCommandLine(withProgram({"--join", "a.mp3"}), here).chapters);
+    const CommandLineOptions without = parseCommandLine(withProgram({"--join", "--no-chapters", "a.mp3"}), here);
+    QCOMPARE(without.mode, CommandLineMode::Join);
+    QVERIFY(!without.chapters);
+}
+
 void TestCommandLineOptions::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -185,6 +194,7 @@ void TestCommandLineOptions::usageError_data()
     QTest::newRow("--join with a value") << QStringList{"--join=yes", "a.mp3"} << "--join";
     QTest::newRow("--bitrate without --join") << QStringList{"--bitrate", "64", "a.mp3"} << "--bitrate";
     QTest::newRow("--output without --join") << QStringList{"--output", "out", "a.mp3"} << "--output";
+    QTest::newRow("--no-chapters without --join") << QStringList{"--no-chapters", "a.mp3"} << "--no-chapters";
     QTest::newRow("--beside-first without --join") << QStringList{"--beside-first", "a.mp3"}
                                                    << "--beside-first";
     QTest::newRow("--beside-first and --output")

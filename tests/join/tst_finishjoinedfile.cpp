@@ -1,4 +1,5 @@
 #include "EncodingFixtures.h"
+#include "SmallFileSystem.h"
 #include "TaggedInputs.h"
 
 #include "join/FinishJoinedFile.h"
@@ -47,9 +48,8 @@ private slots:
     void joinedFileCarriesTheInputs();
     void chaptersCanBeLeftOut();
     void twoThousandInputsGiveTwoThousandChapters();
-    void incompleteAudioLeavesNoFile_data();
-    void incompleteAudioLeavesNoFile();
-    void writesOnlyANewFile();
+    void incompleteAudioFailsUntouched_data();
+    void incompleteAudioFailsUntouched();
     void fullDiskFailsWithTheSystemsReason();
 
 private:
@@ -221,8 +221,8 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs()
         joined.bytes += decoded.bytes;
         joinedInputs.append({file, decoded.frames()});
     }
-    const QString finished = path(QStringLiteral("Joined.mp3"));
-    QCOMPARE(finishJoinedFile(encoded(joined), finished, joinedInputs), QString());
+    const QString finished = encoded(joined);
+    QCOMPARE(finishJoinedFile(finished, joinedInputs), QString());
 
     const Pcm played = decodeToPcm(finished);
     QVERIFY(qAbs(played.frames() - joined.frames()) <= millisecond);
@@ -248,9 +248,8 @@ void TestFinishJoinedFile::chaptersCanBeLeftOut()
     QVERIFY(makeTaggedFile(input, partOfTheRecording(0, 30000), TagFormat::Id3v24,
                            {fields({{"ARTIST", "Someone"}, {"ALBUM", "Something"}})}));
     const Pcm pcm = decodeToPcm(input);
-    const QString finished = path(QStringLiteral("Joined.mp3"));
-    QCOMPARE(finishJoinedFile(encoded(pcm), finished, {{input, pcm.frames()}, {input, 0}}, {.chapters = false}),
-             QString());
+    const QString finished = encoded(pcm);
+    QCOMPARE(finishJoinedFile(finished, {{input, pcm.frames()}, {input, 0}}, {.chapters = false}), QString());
     QCOMPARE(probe(finished)[u"chapters"].toArray().size(), 0);
     verifyTag(finished, {{{"TIT2", "Something"}, {"TPE1", "Someone"}, {"TALB", "Something"}}, {}, {}});
 }
@@ -262,8 +261,8 @@ void TestFinishJoinedFile::twoThousandInputsGiveTwoThousandChapters()
     for (int index = 0; index < 2000; ++index)
         inputs.append({path(QStringLiteral("track %1.mp3").arg(index, 4, 10, QLatin1Char('0'))), millisecond});
     const Pcm twoSeconds = pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=2"));
-    const QString finished = path(QStringLiteral("Joined.mp3"));
-    QCOMPARE(finishJoinedFile(encoded(twoSeconds), finished, inputs), QString());
+    const QString finished = encoded(twoSeconds);
+    QCOMPARE(finishJoinedFile(finished, inputs), QString());
 
     const QJsonArray chapters = probe(finished)[u"chapters"].toArray();
     QCOMPARE(chapters.size(), 2000);
@@ -276,15 +275,15 @@ void TestFinishJoinedFile::twoThousandInputsGiveTwoThousandChapters()
 }
 
 // sox exits with 0 when its disk fills up: what it left must not become
-// the joined file.
-void TestFinishJoinedFile::incompleteAudioLeavesNoFile_data()
+// the joined file. It is found out before anything is written.
+void TestFinishJoinedFile::incompleteAudioFailsUntouched_data()
 {
     QTest::addColumn<qsizetype>("bytesCutOff");
     QTest::newRow("last frames") << qsizetype(3 * 384);
     QTest::newRow("half a last frame") << qsizetype(384 / 2);
 }
 
-void TestFinishJoinedFile::incompleteAudioLeavesNoFile()
+void TestFinishJoinedFile::incompleteAudioFailsUntouched()
 {
     QFETCH(qsizetype, bytesCutOff);
     const Pcm second = pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1"));
@@ -292,51 +291,34 @@ void TestFinishJoinedFile::incompleteAudioLeavesNoFile()
     QFile cut(encodedFile);
     QVERIFY(cut.resize(cut.size() - bytesCutOff));
     const QByteArray before = contentOf(encodedFile);
-    const QString finished = path(QStringLiteral("Joined.mp3"));
 
-    const QString reason = finishJoinedFile(encodedFile, finished, {{path(QStringLiteral("in.mp3")), second.frames()}});
+    const QString reason = finishJoinedFile(encodedFile, {{path(QStringLiteral("in.mp3")), second.frames()}});
     QVERIFY(!reason.isEmpty());
-    QVERIFY(!QFile::exists(finished));
     QCOMPARE(contentOf(encodedFile), before);
 }
 
-// The finished file is always a new one, and what sox wrote stays as it was.
-void TestFinishJoinedFile::writesOnlyANewFile()
-{
-    const Pcm second = pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1"));
-    const QString encodedFile = encoded(second);
-    const QByteArray encodedBefore = contentOf(encodedFile);
-    const QList<JoinedInput> inputs{{path(QStringLiteral("in.mp3")), second.frames()}};
-    const QString finished = path(QStringLiteral("Joined.mp3"));
-
-    QCOMPARE(finishJoinedFile(encodedFile, finished, inputs), QString());
-    QCOMPARE(contentOf(encodedFile), encodedBefore);
-    const QByteArray finishedBefore = contentOf(finished);
-    QVERIFY(!finishedBefore.isEmpty());
-    QVERIFY(!finishJoinedFile(encodedFile, finished, inputs).isEmpty());
-    QCOMPARE(contentOf(finished), finishedBefore);
-}
-
-// A small file system of its own, mounted by the test, takes the tag and
-// part of the audio. The reason is the system's, and nothing is left.
+// The encoded audio fills a small file system of its own, mounted by the
+// test, up to less than the tag needs. The reason is the system's.
 void TestFinishJoinedFile::fullDiskFailsWithTheSystemsReason()
 {
     const QString smallDisk = path(QStringLiteral("small disk"));
-    QVERIFY(QDir().mkpath(smallDisk));
-    QProcess mount;
-    mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                          QStringLiteral("size=64k"), QStringLiteral("tmpfs"), smallDisk});
-    if (!mount.waitForFinished() || mount.exitStatus() != QProcess::NormalExit || mount.exitCode() != 0)
-        QSKIP(qPrintable(QStringLiteral("Cannot mount a small file system (needs root): %1")
-                             .arg(QString::fromLocal8Bit(mount.readAllStandardError()).trimmed())));
-    const auto unmount = qScopeGuard([&] { QProcess::execute(QStringLiteral("umount"), {smallDisk}); });
-
+    const SmallFileSystem disk(smallDisk, 256);
+    if (!disk.mounted())
+        QSKIP(disk.skipReason().constData());
     const Pcm fiveSeconds = pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=5"));
-    const QString finished = QDir(smallDisk).filePath(QStringLiteral("Joined.mp3"));
-    const QString reason = finishJoinedFile(encoded(fiveSeconds), finished, {{path(QStringLiteral("in.mp3")),
-                                                                              fiveSeconds.frames()}});
+    const QString encodedFile = QDir(smallDisk).filePath(QStringLiteral(".Joined-partial.mp3"));
+    QVERIFY(QFile::copy(encoded(fiveSeconds), encodedFile));
+    QFile filler(QDir(smallDisk).filePath(QStringLiteral("filler")));
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    while (filler.write(QByteArray(1024, 'x')) == 1024) {
+    }
+    filler.close();
+    QList<JoinedInput> inputs;
+    for (int index = 0; index < 200; ++index)
+        inputs.append({path(QStringLiteral("chapter %1.mp3").arg(index)), index ? 0 : fiveSeconds.frames()});
+
+    const QString reason = finishJoinedFile(encodedFile, inputs);
     QVERIFY2(reason.contains(QStringLiteral("No space left on device")), qPrintable(reason));
-    QCOMPARE(QDir(smallDisk).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestFinishJoinedFile)

@@ -13,9 +13,9 @@ using namespace tessaloop::testing;
 namespace {
 
 constexpr int outputRate = 48000;
-constexpr int mp3Frame = 1152;
-// A run of quiet samples this long (1 ms) is a gap in a signal that is never silent.
-constexpr int gapSamples = outputRate / 1000;
+constexpr int oneMillisecond = outputRate / 1000;
+// A run of quiet samples this long is a gap in a signal that is never silent.
+constexpr int gapSamples = oneMillisecond;
 constexpr int quietLevel = 200;
 
 // The first sample of the longest quiet run in samples[from, to), and its length.
@@ -30,15 +30,6 @@ std::pair<qsizetype, qsizetype> longestQuietRun(const QList<qint16>& samples, qs
             longest = {runStart, i + 1 - runStart};
     }
     return longest;
-}
-
-// One past the last sample that is not quiet.
-qsizetype audibleEnd(const QList<qint16>& samples)
-{
-    qsizetype end = samples.size();
-    while (end > 0 && qAbs(int(samples[end - 1])) < quietLevel)
-        --end;
-    return end;
 }
 
 qint64 bytesUnder(const QString& folder)
@@ -70,8 +61,8 @@ private slots:
 // One signal that is never silent (a tone with a slow tremolo), cut at odd
 // points into five MP3 files as LAME encodes them, with its delay and
 // padding declared in each file's header: joined, the signal must come back
-// whole, with no break at a joint and nothing added but the output
-// encoder's own delay.
+// whole and exact, with no break at a joint and nothing added at either
+// end: the joined file declares its own encoder's delay and padding.
 void TestJoinEngine::jointsAreSeamless()
 {
     constexpr int sourceRate = 44100;
@@ -91,10 +82,9 @@ void TestJoinEngine::jointsAreSeamless()
 
     const QList<qint16> joined = decodeMono(joinedPath(), outputRate);
     const qsizetype trueLength = 3 * outputRate;
-    const qsizetype end = audibleEnd(joined);
-    QVERIFY2(end >= trueLength && end <= trueLength + mp3Frame,
-             qPrintable(QStringLiteral("the signal ends at sample %1, %2 expected").arg(end).arg(trueLength)));
-    const auto [gapStart, gapLength] = longestQuietRun(joined, 2 * mp3Frame, end);
+    QVERIFY2(qAbs(joined.size() - trueLength) <= oneMillisecond,
+             qPrintable(QStringLiteral("%1 samples, %2 expected").arg(joined.size()).arg(trueLength)));
+    const auto [gapStart, gapLength] = longestQuietRun(joined, 0, joined.size());
     QVERIFY2(gapLength < gapSamples,
              qPrintable(QStringLiteral("%1 quiet samples at sample %2").arg(gapLength).arg(gapStart)));
 }

@@ -1,4 +1,5 @@
 #include "JoinFixture.h"
+#include "SmallFileSystem.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -45,6 +46,8 @@ private slots:
     void playlistIsRefusedAndRunsNothing();
     void playlistInsideAnMp3IsNotFollowed_data();
     void playlistInsideAnMp3IsNotFollowed();
+    void diskFullFailsAndKeepsOlder_data();
+    void diskFullFailsAndKeepsOlder();
 
 private:
     QString badEntry(const QString& kind);
@@ -337,6 +340,50 @@ void TestJoinFaults::playlistInsideAnMp3IsNotFollowed()
     QVERIFY2(m_dialogs.messageTexts().first().startsWith(joinFailed + QStringLiteral("\r\n\r\n")),
              qPrintable(m_dialogs.messageTexts().first()));
     verifyFailedAndKept(older);
+}
+
+void TestJoinFaults::diskFullFailsAndKeepsOlder_data()
+{
+    QTest::addColumn<int>("pagesShort"); // of what the result needs, in pages of 4 KiB
+    QTest::addColumn<bool>("progressFollowed"); // as --join does: sox then says no FAIL
+    QTest::newRow("at the very end, after the last input") << 2 << false;
+    QTest::newRow("half way") << -2 << false; // half the pages
+    QTest::newRow("half way, progress followed") << -2 << true;
+}
+
+// sox ends with exit code 0 when it cannot write the audio, even after every
+// input was read: the join must still fail, say that the disk is full, and
+// keep the older result.
+void TestJoinFaults::diskFullFailsAndKeepsOlder()
+{
+    QFETCH(int, pagesShort);
+    QFETCH(bool, progressFollowed);
+    if (progressFollowed)
+        m_job->setToolProgress([](qsizetype, double) {});
+    m_controls.files = {tone(QStringLiteral("long.mp3"), {.seconds = 20}), tone(QStringLiteral("more.mp3"), {.seconds = 5})};
+    join();
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    const qint64 pages = (QFileInfo(joinedPath()).size() + 4095) / 4096;
+    QVERIFY(QFile::remove(joinedPath()));
+
+    // One page for the older result, and less than the new one needs.
+    const QString small = path(QStringLiteral("small"));
+    const SmallFileSystem disk(small, 4 * (1 + pages - (pagesShort > 0 ? pagesShort : pages / -pagesShort)));
+    if (!disk.mounted())
+        QSKIP(disk.skipReason().constData());
+    m_controls.outputFolder = small;
+    const QString older = QDir(small).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, olderJoin));
+    m_dialogs = ScriptedDialogs();
+    m_controls.busyChanges.clear();
+    join();
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString said = QStringLiteral("The disk that holds \"%1\" is full (").arg(small);
+    QVERIFY2(m_dialogs.messageTexts().first().startsWith(joinFailed + QStringLiteral("\r\n\r\n") + said),
+             qPrintable(m_dialogs.messageTexts().first()));
+    QCOMPARE(readFile(older), olderJoin);
+    QCOMPARE(entriesOf(small), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
 }
 
 QTEST_GUILESS_MAIN(TestJoinFaults)

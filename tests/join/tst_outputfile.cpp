@@ -1,5 +1,7 @@
 #include "join/OutputFile.h"
 
+#include "SmallFileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +16,8 @@ private slots:
     void commitReplacesOlderResult();
     void uncommittedLeavesOlderResultAndNoPartialFile();
     void emptyPathHasNoTemporaryName();
+    void diskProblemSaysFullOrReadOnly_data();
+    void diskProblemSaysFullOrReadOnly();
 
 private:
     static void writeFile(const QString& path, const QByteArray& bytes)
@@ -70,6 +74,43 @@ void TestOutputFile::emptyPathHasNoTemporaryName()
     OutputFile output{QString()};
     QVERIFY(output.temporaryPath().isEmpty());
     QVERIFY(!output.commit());
+}
+
+void TestOutputFile::diskProblemSaysFullOrReadOnly_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("filled");
+    QTest::addColumn<QString>("said"); // %1: the folder
+    QTest::newRow("room") << false << false << QString();
+    QTest::newRow("full") << false << true << QStringLiteral("The disk that holds \"%1\" is full (0 bytes free).");
+    QTest::newRow("read-only") << true << false
+                               << QStringLiteral("The disk that holds \"%1\" has become read-only, so the joined "
+                                                 "file cannot be written there.");
+}
+
+void TestOutputFile::diskProblemSaysFullOrReadOnly()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(bool, filled);
+    QFETCH(QString, said);
+    QTemporaryDir scratch;
+    const QString folder = scratch.filePath(QStringLiteral("disk"));
+    const testing::SmallFileSystem disk(folder, 2048,
+                                        readOnly ? testing::SmallFileSystem::Access::ReadOnly
+                                                 : testing::SmallFileSystem::Access::ReadWrite);
+    if (!disk.mounted())
+        QSKIP(disk.skipReason().constData());
+    if (filled) {
+        QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (filler.write(QByteArray(64 * 1024, 'x')) > 0) {
+        }
+    }
+    const QString problem = OutputFile::diskProblem(folder);
+    if (said.isEmpty())
+        QCOMPARE(problem, QString());
+    else
+        QVERIFY2(problem.startsWith(said.arg(folder)), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestOutputFile)

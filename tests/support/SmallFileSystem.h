@@ -11,12 +11,14 @@ namespace tessaloop::testing {
 // done, mounted() is false and skipReason() says why.
 class SmallFileSystem {
 public:
-    SmallFileSystem(const QString& folder, qint64 kibibytes) : m_folder(folder)
+    enum class Access { ReadWrite, ReadOnly };
+
+    SmallFileSystem(const QString& folder, qint64 kibibytes, Access access = Access::ReadWrite) : m_folder(folder)
     {
         QDir().mkpath(folder);
         QProcess mount;
         mount.start(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
-                                              QStringLiteral("size=%1k").arg(kibibytes), QStringLiteral("tmpfs"),
+                                              QStringLiteral("size=%1k%2").arg(kibibytes).arg(access == Access::ReadOnly ? ",ro" : ""), QStringLiteral("tmpfs"),
                                               folder});
         m_mounted = mount.waitForFinished(10000) && mount.exitStatus() == QProcess::NormalExit
                     && mount.exitCode() == 0;
