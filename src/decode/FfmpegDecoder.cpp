@@ -34,13 +34,16 @@ struct OpenedStream {
 
 int openContainer(AVIOContext* io, FormatContextPtr& format)
 {
+    AVDictionary* options = nullptr;
+    if (const int result = av_dict_set(&options, "format_whitelist", audioContainers, 0); result < 0)
+        return result;
     AVFormatContext* context = avformat_alloc_context();
-    if (!context)
+    if (!context) {
+        av_dict_free(&options);
         return AVERROR(ENOMEM);
+    }
     context->pb = io;
     context->io_open = refuseToOpen;
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "format_whitelist", audioContainers, 0);
     // On failure avformat_open_input frees the context (but not our reader).
     const int result = avformat_open_input(&context, nullptr, nullptr, &options);
     av_dict_free(&options);

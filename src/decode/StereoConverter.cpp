@@ -2,6 +2,8 @@
 
 #include "decode/StereoMatrix.h"
 
+#include <algorithm>
+
 extern "C" {
 #include <libavutil/opt.h>
 }
@@ -28,6 +30,9 @@ int StereoConverter::convert(const AVFrame& frame)
     return convert(shape, frame.extended_data, frame.nb_samples);
 }
 
+// The input goes in slices from which the resampler can give out all it
+// makes into the fixed output buffer: input left inside it would reach
+// soxr after the flush at the end, which libsoxr does not survive.
 int StereoConverter::convert(const SampleShape& shape, const std::uint8_t* const* data, int samples)
 {
     if (!matches(shape)) {
@@ -36,18 +41,25 @@ int StereoConverter::convert(const SampleShape& shape, const std::uint8_t* const
         if (const int result = start(shape); result < 0)
             return result;
     }
-    // swr_convert reads the planes without writing them, but is declared
-    // with a pointer to non-const pointers.
-    return pushThrough(const_cast<const std::uint8_t**>(data), samples);
+    for (int done = 0; done < samples;) {
+        const int slice = sliceThatFits(samples - done);
+        if (const int made = resample(samplesFrom(data, done), slice); made < 0)
+            return made;
+        done += slice;
+    }
+    return 0;
 }
 
 int StereoConverter::finish()
 {
     if (!m_resampler)
         return 0;
-    const int result = pushThrough(nullptr, 0);
+    int made = 0;
+    do
+        made = resample(nullptr, 0);
+    while (made > 0);
     m_resampler.reset();
-    return result;
+    return std::min(made, 0);
 }
 
 bool StereoConverter::matches(const SampleShape& shape) const
@@ -58,7 +70,7 @@ bool StereoConverter::matches(const SampleShape& shape) const
 
 int StereoConverter::start(const SampleShape& shape)
 {
-    if (shape.sampleRate <= 0 || !shape.layout)
+    if (shape.sampleRate <= 0 || !shape.layout || shape.layout->nb_channels > maxChannels)
         return AVERROR_INVALIDDATA;
     AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
     // FFmpeg 5.1 declares the layouts non-const; they are only copied.
@@ -84,27 +96,37 @@ int StereoConverter::start(const SampleShape& shape)
     return 0;
 }
 
-// Input beyond what the fixed output buffer takes stays inside the
-// resampler and comes out in the next rounds; no input means the end, when
-// the resampler gives out its tail.
-int StereoConverter::pushThrough(const std::uint8_t** input, int samples)
+int StereoConverter::sliceThatFits(int samples) const
 {
-    for (;;) {
-        auto* output = reinterpret_cast<std::uint8_t*>(m_output.data());
-        const int made = swr_convert(m_resampler.get(), &output, outputCapacity, input, samples);
-        if (made < 0)
-            return made;
+    while (samples > 1 && swr_get_out_samples(m_resampler.get(), samples) > outputCapacity)
+        samples /= 2;
+    return samples;
+}
+
+// swr_convert reads the planes without writing them, but is declared with
+// pointers to non-const pointers.
+const std::uint8_t** StereoConverter::samplesFrom(const std::uint8_t* const* data, int offset)
+{
+    const bool planar = av_sample_fmt_is_planar(m_format) != 0;
+    const int channels = m_layout.get().nb_channels;
+    const std::size_t step = std::size_t(av_get_bytes_per_sample(m_format)) * std::size_t(planar ? 1 : channels);
+    for (int plane = 0; plane < (planar ? channels : 1); ++plane)
+        m_planes[std::size_t(plane)] = data[plane] + std::size_t(offset) * step;
+    return m_planes.data();
+}
+
+// No input means the end: the resampler then gives out what it still holds.
+int StereoConverter::resample(const std::uint8_t** input, int samples)
+{
+    auto* output = reinterpret_cast<std::uint8_t*>(m_output.data());
+    const int made = swr_convert(m_resampler.get(), &output, outputCapacity, input, samples);
+    if (made > 0)
         deliver(made);
-        if (made == 0 || (input && made < outputCapacity))
-            return 0;
-        samples = 0;
-    }
+    return made;
 }
 
 void StereoConverter::deliver(int frames)
 {
-    if (frames == 0)
-        return;
     m_sink.write(std::span<const std::int32_t>(m_output.data(), std::size_t(frames) * outputChannels));
     m_frames += frames;
 }

@@ -4,6 +4,7 @@
 #include "decode/ChannelLayout.h"
 #include "decode/FfmpegHandles.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -33,9 +34,13 @@ public:
     std::int64_t framesWritten() const { return m_frames; }
 
 private:
+    static constexpr int maxChannels = 64; // as many as swresample takes
+
     bool matches(const SampleShape& shape) const;
     int start(const SampleShape& shape);
-    int pushThrough(const std::uint8_t** input, int samples);
+    int sliceThatFits(int samples) const;
+    const std::uint8_t** samplesFrom(const std::uint8_t* const* data, int offset);
+    int resample(const std::uint8_t** input, int samples);
     void deliver(int frames);
 
     AudioSink& m_sink;
@@ -43,6 +48,7 @@ private:
     AVSampleFormat m_format = AV_SAMPLE_FMT_NONE;
     int m_sampleRate = 0;
     ChannelLayout m_layout;
+    std::array<const std::uint8_t*, maxChannels> m_planes{};
     std::vector<std::int32_t> m_output;
     std::int64_t m_frames = 0;
 };

@@ -1,0 +1,61 @@
+#include "DecodeFixtures.h"
+
+#include "join/ToolArguments.h"
+
+#include <QProcess>
+
+namespace tessaloop::testing {
+
+namespace {
+
+bool succeeds(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
+        && process.exitCode() == 0;
+}
+
+} // namespace
+
+bool makeAudio(const QString& path, const QString& lavfiGraph, const QStringList& outputOptions)
+{
+    return succeeds(QStringLiteral("ffmpeg"),
+                    QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
+                                QStringLiteral("-i"), lavfiGraph}
+                        + outputOptions + QStringList{QStringLiteral("file:") + path});
+}
+
+QByteArray decodeWithFfmpegProgram(const QString& path)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), decodeArguments(path));
+    ffmpeg.closeWriteChannel();
+    ffmpeg.waitForFinished(120000);
+    return ffmpeg.readAllStandardOutput();
+}
+
+bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency, const QString& title)
+{
+    const QString wav = path + QStringLiteral(".wav");
+    const QString tone = QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
+                             .arg(frequency)
+                             .arg(shape.sampleRate)
+                             .arg(shape.seconds);
+    if (!makeAudio(wav, tone, {QStringLiteral("-ac"), QString::number(shape.channels)}))
+        return false;
+    QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--freeformat"), QStringLiteral("-b"),
+                          QString::number(shape.kbps)};
+    if (!title.isEmpty())
+        arguments += {QStringLiteral("--id3v2-only"), QStringLiteral("--tt"), title};
+    return succeeds(QStringLiteral("lame"), arguments + QStringList{wav, path});
+}
+
+bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps)
+{
+    return succeeds(QStringLiteral("lame"),
+                    {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(kbps), wavPath, path});
+}
+
+} // namespace tessaloop::testing

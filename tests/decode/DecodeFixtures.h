@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace tessaloop::testing {
+
+// Makes an audio file with the real ffmpeg from a lavfi source graph and
+// output options ("-c:a", "libmp3lame", ...); false when that fails.
+bool makeAudio(const QString& path, const QString& lavfiGraph, const QStringList& outputOptions);
+
+// What the ffmpeg program decodes from the file with the join's decoding
+// arguments of today (ToolArguments): raw 48 kHz stereo s32.
+QByteArray decodeWithFfmpegProgram(const QString& path);
+
+struct FreeFormatShape {
+    double seconds = 1.0;
+    int sampleRate = 44100;
+    int channels = 2;
+    int kbps = 320;
+};
+
+// A free-format MP3 made by LAME (`lame --freeformat`) from a WAV that ffmpeg
+// makes with a tone; the WAV is left beside it (".wav" appended) as the
+// true audio. With a title, LAME puts an ID3v2 tag before the audio.
+bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency,
+                       const QString& title = {});
+
+// The same WAV encoded by LAME at the same bitrate, but not in free format.
+bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps);
+
+} // namespace tessaloop::testing

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
+namespace tessaloop::testing {
+
+// What one run of tessaloop-decode gave back.
+struct DecoderRun {
+    bool finished = false; // exited by itself (no crash, no time-out)
+    int exitCode = -1;
+    QByteArray audio;      // standard output
+    QByteArrayList reports; // standard error, line by line
+
+    qint64 frames() const { return audio.size() / 8; }
+};
+
+struct DecoderLaunch {
+    QStringList arguments;
+    // Runs in the child before the program starts (limits, for one).
+    std::function<void()> childSetup = {};
+};
+
+// Runs the built program with the paths on its standard input, each ended
+// by a NUL byte, as the join hands them over.
+DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch = {});
+
+// "ok <n>" for n sample frames.
+QByteArray okReport(qint64 frames);
+
+// The count of an "ok <n>" report, or -1.
+qint64 reportedFrames(const QByteArray& report);
+
+// Interleaved stereo 32-bit samples, as the program writes them.
+struct StereoSamples {
+    QList<qint32> left;
+    QList<qint32> right;
+};
+StereoSamples stereoSamples(const QByteArray& audio);
+
+// The largest difference between two equally long runs of samples; -1 when
+// their lengths differ.
+qint64 largestDifference(const QByteArray& audio, const QByteArray& reference);
+
+} // namespace tessaloop::testing
