@@ -4,7 +4,6 @@
 // process per file with the join's decoding arguments of today. Prints the
 // wall-clock time of each, round by round, and their means and ratio.
 #include "AudioFixtures.h"
-#include "join/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +67,7 @@ double ffmpegPerFile(const QStringList& files, bool& ok)
     return secondsOf(
         [&] {
             return std::all_of(files.cbegin(), files.cend(), [](const QString& file) {
-                return runDiscardingAudio(QStringLiteral("ffmpeg"), decodeArguments(file));
+                return runDiscardingAudio(QStringLiteral("ffmpeg"), testing::ffmpegDecodeArguments(file));
             });
         },
         ok);

@@ -1,6 +1,6 @@
 #include "DecodeFixtures.h"
 
-#include "join/ToolArguments.h"
+#include "AudioFixtures.h"
 
 #include <QProcess>
 
@@ -30,7 +30,7 @@ bool makeAudio(const QString& path, const QString& lavfiGraph, const QStringList
 QByteArray decodeWithFfmpegProgram(const QString& path)
 {
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), decodeArguments(path));
+    ffmpeg.start(QStringLiteral("ffmpeg"), ffmpegDecodeArguments(path));
     ffmpeg.closeWriteChannel();
     ffmpeg.waitForFinished(120000);
     return ffmpeg.readAllStandardOutput();

@@ -102,6 +102,15 @@ QByteArray ffconcatScriptOf(const QString& target)
     return "ffconcat version 1.0\nfile '" + target.toUtf8() + "'\n";
 }
 
+QStringList ffmpegDecodeArguments(const QString& path)
+{
+    return {QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"), QStringLiteral("-loglevel"),
+            QStringLiteral("error"), QStringLiteral("-i"), QStringLiteral("file:") + path,
+            QStringLiteral("-map"), QStringLiteral("0:a:0"), QStringLiteral("-af"),
+            QStringLiteral("pan=stereo|FL<FL+FC+BL+SL|FR<FR+FC+BR+SR,aresample=48000:resampler=soxr"),
+            QStringLiteral("-f"), QStringLiteral("s32le"), QStringLiteral("pipe:1")};
+}
+
 bool provideDecoder(const QString& folder)
 {
     return QDir().mkpath(folder)

@@ -44,6 +44,13 @@ int roughFrequency(const QString& path, double startSeconds, double lengthSecond
 QByteArray hlsPlaylistOf(const QString& target);
 QByteArray ffconcatScriptOf(const QString& target);
 
+// The ffmpeg command line that decodes one file as the decoder does: the
+// first audio stream, without its encoder delay and padding, mono at full
+// level on both channels, more channels mixed down, at 48000 Hz with soxr,
+// as raw 32-bit samples on standard output. What the decoder's counts and
+// samples are measured against.
+QStringList ffmpegDecodeArguments(const QString& path);
+
 // Puts the built decoder (tessaloop-decode) into folder, where a join whose
 // program folder it is finds it.
 bool provideDecoder(const QString& folder);
