@@ -6,4 +6,4 @@ add_executable(join_overhead ${CMAKE_CURRENT_LIST_DIR}/join_overhead_main.cpp)
 # test support library.
 target_link_libraries(join_overhead PRIVATE tessaloop_join tessaloop_testsupport)
 target_compile_definitions(join_overhead PRIVATE TESSALOOP_PROGRAM="$<TARGET_FILE:tessaloop>")
-add_dependencies(join_overhead tessaloop)
+add_dependencies(join_overhead tessaloop tessaloop-decode)

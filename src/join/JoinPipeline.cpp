@@ -186,13 +186,20 @@ void JoinPipeline::kill()
     m_pipe.closeReadEnd();
 }
 
+// The decoder took every input and ended well after the last: the two
+// processes may end in either order then.
+bool JoinPipeline::decoderGaveEverything() const
+{
+    return m_inputsEnded && endedWell(m_decoder) && inputInHand() == m_inputs.size();
+}
+
 // Why the decoder did not give every input; empty when it did.
 QString JoinPipeline::decoderFailure() const
 {
     const QString input = m_inputs.value(inputInHand());
     if (m_failedInput)
         return failureReason(*m_failedInput, input);
-    if (endedWell(m_decoder) && inputInHand() == m_inputs.size())
+    if (decoderGaveEverything())
         return {};
     if (m_decoder.exitStatus() == QProcess::CrashExit)
         return QStringLiteral("The decoder stopped while it read \"%1\" (it crashed or was killed).").arg(input);
@@ -215,7 +222,8 @@ QString JoinPipeline::encoderFailure(const RunResult& result) const
     if (result.exitCode != 0)
         return result.failureReason();
     // sox stops reading, and still says nothing, when it cannot write.
-    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+    const bool decoderCutShort = m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader;
+    if (decoderCutShort && !decoderGaveEverything())
         return QStringLiteral("sox ended before all the audio was joined.");
     return {};
 }

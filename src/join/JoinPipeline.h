@@ -69,6 +69,7 @@ private:
     void noteEnded();
     void readEncoderProgress();
     void tellProgress();
+    bool decoderGaveEverything() const;
     QString decoderFailure() const;
     QString encoderFailure(const RunResult& result) const;
     qsizetype inputInHand() const { return m_decodedFrames.size(); }
@@ -84,7 +85,7 @@ private:
     bool m_inputsEnded = false;
     bool m_killed = false;
     bool m_toldEnded = false;
-    bool m_encoderEndedFirst = false; // while the decoder still ran
+    bool m_encoderEndedFirst = false; // while the decoder seemed to run
     bool m_failedAtAnInput = false;
     QString m_startFailure;
     Progress m_progress;

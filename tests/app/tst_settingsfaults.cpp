@@ -58,6 +58,7 @@ void TestSettingsFaults::startOver(Started& started, const QByteArray& fileBytes
         QVERIFY(file.setPermissions({}));
     started.store = std::make_unique<QtSettingsStore>(started.iniPath);
     StartupHooks hooks{[] {}, [] { return 50; }};
+    provideDecoder(started.folder.path());
     started.form = std::make_unique<MainWindow>(started.dialogs, *started.store, started.folder.path(), hooks);
     started.form->runStartup();
 }

@@ -1,3 +1,4 @@
+#include "DecodeFixtures.h"
 #include "JoinFixture.h"
 
 #include <QDirIterator>
@@ -55,6 +56,8 @@ private slots:
     }
     void cleanup() { tearDown(); }
     void jointsAreSeamless();
+    void joinedLengthIsTheSumOfTheInputs_data();
+    void joinedLengthIsTheSumOfTheInputs();
     void listLongerThanOpenFileAllowanceJoinsWhole();
 };
 
@@ -87,6 +90,58 @@ void TestJoinEngine::jointsAreSeamless()
     const auto [gapStart, gapLength] = longestQuietRun(joined, 0, joined.size());
     QVERIFY2(gapLength < gapSamples,
              qPrintable(QStringLiteral("%1 quiet samples at sample %2").arg(gapLength).arg(gapStart)));
+}
+
+void TestJoinEngine::joinedLengthIsTheSumOfTheInputs_data()
+{
+    QTest::addColumn<QString>("middle"); // what lies between two ordinary MP3 files
+    QTest::addColumn<QStringList>("outputOptions"); // for ffmpeg; empty: free format by lame
+    QTest::addColumn<int>("sampleRate");
+    const auto mp3 = [](int channels, bool lameHeader) {
+        QStringList options{QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
+                            QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("96k")};
+        if (!lameHeader)
+            options << QStringLiteral("-write_xing") << QStringLiteral("0");
+        return options;
+    };
+    QTest::newRow("MP3 with LAME's header") << "a.mp3" << mp3(2, true) << 44100;
+    QTest::newRow("MP3 without a header") << "a.mp3" << mp3(2, false) << 44100;
+    QTest::newRow("mono MP3 at 8 kHz") << "a.mp3" << mp3(1, true) << 8000;
+    QTest::newRow("WAV at 96 kHz") << "a.wav" << QStringList{QStringLiteral("-ac"), QStringLiteral("2")} << 96000;
+    QTest::newRow("FLAC, mono") << "a.flac" << QStringList{QStringLiteral("-ac"), QStringLiteral("1")} << 32000;
+    QTest::newRow("free-format MP3, read by SoX") << "a.mp3" << QStringList() << 44100;
+}
+
+// The joined file, as FFmpeg plays it, is as long as its inputs together:
+// each input as long as FFmpeg plays it alone, the encoder adding nothing.
+void TestJoinEngine::joinedLengthIsTheSumOfTheInputs()
+{
+    QFETCH(QString, middle);
+    QFETCH(QStringList, outputOptions);
+    QFETCH(int, sampleRate);
+    const QString before = tone(QStringLiteral("before.mp3"), {.seconds = 0.7, .sampleRate = 44100});
+    const QString after = tone(QStringLiteral("after.mp3"), {.seconds = 0.9, .sampleRate = 22050, .channels = 1});
+    const QString odd = QDir(inputFolder()).filePath(middle);
+    const QString graph = QStringLiteral("sine=frequency=330:sample_rate=%1:duration=1.3").arg(sampleRate);
+    // A free-format file is no file FFmpeg can play: its source is measured.
+    QString measured = odd;
+    if (outputOptions.isEmpty()) {
+        QVERIFY(makeFreeFormatMp3(odd, {.seconds = 1.3, .sampleRate = sampleRate}, 330));
+        measured = odd + QStringLiteral(".wav");
+        QVERIFY(decodeWithFfmpegProgram(odd).isEmpty());
+    } else {
+        QVERIFY(makeAudio(odd, graph, outputOptions));
+    }
+    qint64 expected = 0;
+    for (const QString& input : {before, measured, after})
+        expected += decodeWithFfmpegProgram(input).size() / 8;
+    m_controls.files = {before, odd, after};
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    const qint64 joined = decodeWithFfmpegProgram(joinedPath()).size() / 8;
+    QVERIFY2(qAbs(joined - expected) <= oneMillisecond,
+             qPrintable(QStringLiteral("%1 samples joined, %2 in the inputs").arg(joined).arg(expected)));
 }
 
 // Every input is opened on its own, one after the other: a list longer than

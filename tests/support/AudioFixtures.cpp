@@ -1,5 +1,7 @@
 #include "AudioFixtures.h"
 
+#include "DecodeFixtures.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -27,15 +29,10 @@ QString run(const QString& program, const QStringList& arguments, bool errorOutp
 // the encoder delay and padding, so that the file decodes to its length.
 bool makeMp3(const QString& path, const QString& lavfiGraph, int channels, int kbps)
 {
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
-                  QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), lavfiGraph,
-                  QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
-                  QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("%1k").arg(kbps),
-                  QStringLiteral("-f"), QStringLiteral("mp3"), QStringLiteral("file:") + path});
-    return ffmpeg.waitForFinished(60000) && ffmpeg.exitStatus() == QProcess::NormalExit
-        && ffmpeg.exitCode() == 0;
+    return makeAudio(path, lavfiGraph,
+                     {QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
+                      QStringLiteral("libmp3lame"), QStringLiteral("-b:a"), QStringLiteral("%1k").arg(kbps),
+                      QStringLiteral("-f"), QStringLiteral("mp3")});
 }
 
 bool makeTone(const QString& path, const ToneShape& shape)

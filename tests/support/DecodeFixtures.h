@@ -10,8 +10,8 @@ namespace tessaloop::testing {
 // output options ("-c:a", "libmp3lame", ...); false when that fails.
 bool makeAudio(const QString& path, const QString& lavfiGraph, const QStringList& outputOptions);
 
-// What the ffmpeg program decodes from the file with the join's decoding
-// arguments of today (ToolArguments): raw 48 kHz stereo s32.
+// What the ffmpeg program decodes from the file as the decoder decodes it
+// (ffmpegDecodeArguments): raw 48 kHz stereo s32.
 QByteArray decodeWithFfmpegProgram(const QString& path);
 
 struct FreeFormatShape {
