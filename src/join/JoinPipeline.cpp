@@ -3,6 +3,7 @@
 #include "join/CommandRunner.h"
 #include "join/ProcessRun.h"
 #include "join/ToolArguments.h"
+#include "join/ToolStaging.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -67,12 +68,12 @@ bool JoinPipeline::start()
     m_pipe.attachReadEndAsInput(m_encoder);
     m_pipe.attachWriteEndAsOutput(m_decoder);
     if (!ProcessRun::startAndConfirm(m_encoder)) {
-        m_startFailure = QStringLiteral("sox: %1").arg(m_encoder.errorString());
+        m_startFailure = toolCannotStartProblem(m_encoder.program(), m_encoder.errorString());
         return false;
     }
     m_pipe.closeReadEnd(); // sox holds it now
     if (!ProcessRun::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
-        m_startFailure = QStringLiteral("%1: %2").arg(m_decoder.program(), m_decoder.errorString());
+        m_startFailure = toolCannotStartProblem(m_decoder.program(), m_decoder.errorString());
         ProcessRun::killNow(m_encoder);
         return false;
     }
@@ -234,6 +235,7 @@ RunResult JoinPipeline::result()
     if (m_stage == Stage::StartFailed) {
         result.exitCode = CommandRunner::startFailureBase + int(QProcess::FailedToStart);
         result.errorOutput = m_startFailure;
+        result.failure = m_startFailure;
         return result;
     }
     result.started = true;

@@ -118,7 +118,7 @@ void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
     case SoxFormats::Mp3Support::NoAnswer:
         return;
     case SoxFormats::Mp3Support::NotStarted:
-        failStep(QStringLiteral("The program \"%1\" (%2) could not be started.").arg(row.fileName, program));
+        failStep(toolCannotStartProblem(program, QStringLiteral("at %1").arg(program)));
     case SoxFormats::Mp3Support::Missing:
         failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
                                 "the Debian package libsox-fmt-mp3.")
@@ -187,11 +187,29 @@ QString findDecoder(const QString& programFolder)
     return QStandardPaths::findExecutable(name);
 }
 
+namespace {
+
+const QString decoderPackage = QStringLiteral("the Debian package tessaloop");
+
+} // namespace
+
+QString toolCannotStartProblem(const QString& program, const QString& why)
+{
+    const QString name = QFileInfo(program).fileName();
+    QString packages = decoderPackage;
+    for (const ToolRow& row : toolSet()) {
+        if (row.isProgram && row.fileName == name)
+            packages = row.packages;
+    }
+    return QStringLiteral("The program \"%1\" could not be started (%2). Please reinstall %3.")
+        .arg(name, why, packages);
+}
+
 QString missingDecoderProblem()
 {
     return QStringLiteral("The program \"%1\", which decodes the files, was not found beside Tessaloop. Please "
-                          "reinstall the Debian package tessaloop.")
-        .arg(programName("tessaloop-decode"));
+                          "reinstall %2.")
+        .arg(programName("tessaloop-decode"), decoderPackage);
 }
 
 void deleteFileQuietly(const QString& path)

@@ -76,6 +76,9 @@ private:
 QString findDecoder(const QString& programFolder);
 // What to tell the user when it is nowhere.
 QString missingDecoderProblem();
+// What to tell the user when a tool (sox, ffmpeg or the decoder) was found
+// but could not be started, for the system's reason why.
+QString toolCannotStartProblem(const QString& program, const QString& why);
 
 // Deletes a file, quietly: a read-only file is made writable and deleted
 // again; every failure is ignored.

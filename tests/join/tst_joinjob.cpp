@@ -44,6 +44,8 @@ private slots:
     void cancelStopsToolsAndLeavesNothing();
     void cancelDuringTheWalkLeavesNothing();
     void decoderThatDiesNamesTheFile();
+    void decoderThatCannotRunNamesThePackage_data();
+    void decoderThatCannotRunNamesThePackage();
 };
 
 void TestJoinJob::init()
@@ -464,6 +466,36 @@ void TestJoinJob::decoderThatDiesNamesTheFile()
     QCOMPARE(childProcesses(), QStringList());
     QCOMPARE(readFile(older), QByteArray("an older join"));
     QCOMPARE(entriesOf(outputFolder()), QStringList{QStringLiteral("Joined.mp3")});
+    verifyPutBack();
+}
+
+void TestJoinJob::decoderThatCannotRunNamesThePackage_data()
+{
+    QTest::addColumn<QByteArray>("decoder"); // null: none at all
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << QByteArray()
+                             << QStringLiteral("The program \"tessaloop-decode\", which decodes the files, was not "
+                                               "found beside Tessaloop. Please reinstall the Debian package tessaloop.");
+    QTest::newRow("cannot start") << QByteArray("#!/nonexistent/interpreter\n")
+                                  << QStringLiteral("The program \"tessaloop-decode\" could not be started (");
+}
+
+void TestJoinJob::decoderThatCannotRunNamesThePackage()
+{
+    QFETCH(QByteArray, decoder);
+    QFETCH(QString, reason);
+    if (decoder.isNull())
+        QVERIFY(QFile::remove(QDir(m_programFolder).filePath(QStringLiteral("tessaloop-decode"))));
+    else
+        replaceDecoder(decoder);
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString shown = m_dialogs.messageTexts().first();
+    QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n") + reason), qPrintable(shown));
+    QVERIFY2(shown.endsWith(QStringLiteral("Please reinstall the Debian package tessaloop.")), qPrintable(shown));
+    QCOMPARE(entriesOf(outputFolder()), QStringList());
     verifyPutBack();
 }
 

@@ -138,7 +138,8 @@ void TestToolStaging::missingProgramNamesWhatToInstall_data()
                                      << 110 << QStringLiteral("install the Debian package libsox-fmt-mp3");
     QTest::newRow("sox that cannot start") << QStringLiteral("ffmpeg") << QStringLiteral("sox")
                                            << QByteArray("#!/nonexistent/sh\n") << 110
-                                           << QStringLiteral("\"sox\" (<bin>/sox) could not be started.");
+                                           << QStringLiteral("\"sox\" could not be started (at <bin>/sox). Please "
+                                                             "reinstall the Debian packages sox and libsox-fmt-mp3.");
 }
 
 void TestToolStaging::missingProgramNamesWhatToInstall()
