@@ -1,5 +1,7 @@
 #include "decode/FfmpegDecoder.h"
 
+#include "decode/AudioContainers.h"
+
 #include "decode/FfmpegLog.h"
 #include "decode/FileReader.h"
 #include "decode/StereoConverter.h"
@@ -9,11 +11,6 @@
 namespace tessaloop::decode {
 
 namespace {
-
-// Demuxers of audio containers only: none that reads a playlist, a script,
-// an image sequence or anything else that names other files.
-constexpr const char* audioContainers
-    = "mp3,wav,w64,flac,ogg,mov,aac,ac3,eac3,aiff,matroska,asf,ape,wv,tta,caf,au,dts,mpc,mpc8,amr";
 
 int refuseToOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**)
 {
@@ -35,7 +32,7 @@ struct OpenedStream {
 int openContainer(AVIOContext* io, FormatContextPtr& format)
 {
     AVDictionary* options = nullptr;
-    if (const int result = av_dict_set(&options, "format_whitelist", audioContainers, 0); result < 0)
+    if (const int result = av_dict_set(&options, "format_whitelist", audioContainerFormats, 0); result < 0)
         return result;
     AVFormatContext* context = avformat_alloc_context();
     if (!context) {

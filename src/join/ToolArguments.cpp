@@ -1,5 +1,7 @@
 #include "join/ToolArguments.h"
 
+#include "decode/AudioContainers.h"
+
 #include <QDir>
 #include <QFile>
 

@@ -18,12 +18,6 @@ QString ffmpegFileArgument(const QString& path);
 // not audio, and never opened by a join.
 bool isPlaylistName(const QString& path);
 
-// The demuxers an input may be read with: audio containers only. A playlist
-// (hls, concat) or an image sequence inside a file would have ffmpeg open
-// the other files it names, whatever the file's own name.
-inline constexpr const char* audioContainerFormats =
-    "mp3,wav,w64,flac,ogg,mov,aac,ac3,eac3,aiff,matroska,asf,ape,wv,tta,caf,au,dts,mpc,mpc8,amr";
-
 // The decoder (tessaloop-decode) takes its inputs on its standard input and
 // decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
