@@ -22,18 +22,6 @@ namespace {
 
 constexpr int inputCount = 200;
 
-QStringList makeInputs(const QDir& folder)
-{
-    QStringList files;
-    for (int i = 0; i < inputCount; ++i) {
-        const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
-        if (!testing::makeTone(file, {.seconds = 1, .sampleRate = 44100, .frequency = 200 + 5 * i}))
-            return {};
-        files << file;
-    }
-    return files;
-}
-
 // Runs a program to its end with its audio thrown away; false unless it
 // exits 0.
 bool runDiscardingAudio(const QString& program, const QStringList& arguments, const QByteArray& input = {})
@@ -82,7 +70,7 @@ int main(int argc, char* argv[])
     QTemporaryDir folder;
     std::printf("making %d one-second inputs...\n", inputCount);
     std::fflush(stdout);
-    const QStringList files = makeInputs(QDir(folder.path()));
+    const QStringList files = testing::makeToneFiles(folder.path(), inputCount, 1);
     if (files.isEmpty()) {
         std::fprintf(stderr, "cannot make the inputs with ffmpeg\n");
         return 1;

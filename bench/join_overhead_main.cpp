@@ -83,20 +83,6 @@ bool runTool(const QString& program, const QStringList& arguments)
     return tool.waitForFinished(-1) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
-QStringList makeInputs(const QDir& folder, const Case& list)
-{
-    QStringList files;
-    for (int i = 1; i <= list.inputCount; ++i) {
-        const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
-        const testing::ToneShape shape{.seconds = double(list.inputSeconds), .sampleRate = 44100,
-                                       .frequency = 200 + 50 * (i % 20)};
-        if (!testing::makeTone(file, shape))
-            return {};
-        files << file;
-    }
-    return files;
-}
-
 Timing engineJoin(const QStringList& files, const QString& outputFolder)
 {
     testing::FakeJoinControls controls;
@@ -168,7 +154,7 @@ bool runCase(const Case& list, int rounds)
     QTemporaryDir folder;
     std::printf("making %d inputs of %d s...\n", list.inputCount, list.inputSeconds);
     std::fflush(stdout);
-    const QStringList files = makeInputs(QDir(folder.path()), list);
+    const QStringList files = testing::makeToneFiles(folder.path(), list.inputCount, list.inputSeconds);
     if (files.isEmpty()) {
         std::fprintf(stderr, "cannot make the inputs with ffmpeg\n");
         return false;

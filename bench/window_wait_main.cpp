@@ -28,19 +28,6 @@ struct Case {
     int inputSeconds;
 };
 
-QStringList makeInputs(const QDir& folder, const Case& list)
-{
-    QStringList files;
-    for (int i = 1; i <= list.inputCount; ++i) {
-        const QString file = folder.filePath(QStringLiteral("input %1.mp3").arg(i));
-        if (!testing::makeTone(file, {.seconds = double(list.inputSeconds), .sampleRate = 44100,
-                                      .frequency = 200 + 50 * i}))
-            return {};
-        files << file;
-    }
-    return files;
-}
-
 // The join the window runs, with its pause per file.
 double windowSeconds(const QStringList& files, const QString& outputFolder)
 {
@@ -79,7 +66,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     for (const Case& list : {Case{20, 1}, Case{4, 60}}) {
         QTemporaryDir folder;
-        const QStringList files = makeInputs(QDir(folder.path()), list);
+        const QStringList files = testing::makeToneFiles(folder.path(), list.inputCount, list.inputSeconds);
         if (files.isEmpty()) {
             std::fprintf(stderr, "cannot make the inputs with ffmpeg\n");
             return 1;

@@ -45,6 +45,18 @@ bool makeTone(const QString& path, const ToneShape& shape)
                    shape.channels, shape.kbps);
 }
 
+QStringList makeToneFiles(const QString& folder, int count, double seconds)
+{
+    QStringList files;
+    for (int i = 1; i <= count; ++i) {
+        const QString file = QDir(folder).filePath(QStringLiteral("input %1.mp3").arg(i));
+        if (!makeTone(file, {.seconds = seconds, .sampleRate = 44100, .frequency = 200 + 50 * (i % 20)}))
+            return {};
+        files << file;
+    }
+    return files;
+}
+
 QList<qint16> decodeMono(const QString& path, int sampleRate)
 {
     QProcess ffmpeg;

@@ -20,6 +20,10 @@ bool makeMp3(const QString& path, const QString& lavfiGraph, int channels = 2, i
 // Synthesises a sine tone into an MP3 file, as makeMp3().
 bool makeTone(const QString& path, const ToneShape& shape = {});
 
+// count files "input 1.mp3" ... in folder, each a tone of its own (44.1 kHz
+// stereo, LAME with its header) lasting seconds; empty when one cannot be made.
+QStringList makeToneFiles(const QString& folder, int count, double seconds);
+
 // The audio of a file as ffmpeg decodes it, mixed to one channel at the
 // given rate, as 16-bit samples.
 QList<qint16> decodeMono(const QString& path, int sampleRate);
