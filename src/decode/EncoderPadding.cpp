@@ -50,9 +50,10 @@ private:
 
 std::size_t sideInformationSize(const MpegFrameHeader& header)
 {
-    if (header.version == MpegFrameHeader::Version::mpeg1)
-        return header.mono ? 17 : 32;
-    return header.mono ? 9 : 17;
+    const bool mono = header.channels() == 1;
+    if (header.version == MpegVersion::Mpeg1)
+        return mono ? 17 : 32;
+    return mono ? 9 : 17;
 }
 
 struct InfoTag {

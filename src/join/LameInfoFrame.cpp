@@ -226,7 +226,7 @@ int infoFrameBitrate(const MpegFrameHeader& audioHeader)
     // take the lowest bitrate that fits instead; readers take the counts
     // from the tag, and a player that does not read it plays one frame of
     // silence either way.
-    const QList<int> bitrates = mpegBitrates(audioHeader.version, 3);
+    const auto bitrates = mpegBitrates(audioHeader.version, 3);
     return *std::find_if(bitrates.begin(), bitrates.end(), fits);
 }
 
