@@ -1,4 +1,5 @@
 #include "mpeg/MpegFrameHeader.h"
+#include "mpeg/XingTag.h"
 
 #include <QtTest>
 
@@ -18,6 +19,8 @@ private slots:
     void refusesWhatIsNoHeader();
     void tellsFramesOfOneStream_data();
     void tellsFramesOfOneStream();
+    void findsTheXingTag_data();
+    void findsTheXingTag();
 };
 
 namespace {
@@ -188,6 +191,25 @@ void TestMpegFrameHeader::tellsFramesOfOneStream()
     QVERIFY(first && read);
     QCOMPARE(read->sameStreamAs(*first), sameStream);
     QCOMPARE(first->sameStreamAs(*read), sameStream);
+}
+
+// After the header and the side information, as though there were no CRC.
+void TestMpegFrameHeader::findsTheXingTag_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("tagOffset");
+    QTest::newRow("MPEG-1 stereo") << bytes({0xFF, 0xFB, 0x94, 0x64}) << 36;
+    QTest::newRow("MPEG-1 mono with CRC") << bytes({0xFF, 0xFA, 0xE8, 0xC4}) << 21;
+    QTest::newRow("MPEG-2 stereo") << bytes({0xFF, 0xF3, 0x84, 0x44}) << 21;
+    QTest::newRow("MPEG-2.5 mono") << bytes({0xFF, 0xE3, 0x18, 0xC0}) << 13;
+}
+
+void TestMpegFrameHeader::findsTheXingTag()
+{
+    QFETCH(QByteArray, header);
+    const auto read = parse(header);
+    QVERIFY(read);
+    QTEST(xing::tagOffset(*read), "tagOffset");
 }
 
 QTEST_GUILESS_MAIN(TestMpegFrameHeader)
