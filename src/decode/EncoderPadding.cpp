@@ -1,21 +1,13 @@
 #include "decode/EncoderPadding.h"
 
+#include "mpeg/XingTag.h"
+
 #include <cstring>
 
 namespace tessaloop::decode {
 
 namespace {
 
-constexpr int decoderDelay = 529;
-constexpr std::uint32_t framesPresent = 1;
-constexpr std::uint32_t sizePresent = 2;
-constexpr std::uint32_t tablePresent = 4;
-constexpr std::uint32_t qualityPresent = 8;
-constexpr std::size_t tableSize = 100;
-constexpr std::size_t encoderNameSize = 9;
-// From the encoder's name to its delays: revision, lowpass, peak, two
-// replay gains, flags and bitrate.
-constexpr std::size_t nameToDelays = encoderNameSize + 12;
 constexpr std::size_t tagReadSize = 256;
 
 // Reads big-endian fields one after the other; a field past the end reads
@@ -48,13 +40,6 @@ private:
     std::size_t m_position;
 };
 
-std::size_t sideInformationSize(const MpegFrameHeader& header)
-{
-    if (header.version == MpegFrameHeader::Version::mpeg1)
-        return header.mono ? 17 : 32;
-    return header.mono ? 9 : 17;
-}
-
 struct InfoTag {
     std::int64_t frames = 0;
     std::int64_t declaredSize = 0;
@@ -65,19 +50,20 @@ struct InfoTag {
 
 std::optional<InfoTag> readInfoTag(const std::vector<std::uint8_t>& frame, const MpegFrameHeader& header)
 {
-    FieldReader fields(frame, 4 + sideInformationSize(header));
+    FieldReader fields(frame, std::size_t(xing::tagOffset(header)));
     if (!fields.startsWith("Xing") && !fields.startsWith("Info"))
         return std::nullopt;
     fields.skip(4);
     InfoTag tag;
     const std::uint32_t present = fields.read(4);
-    if (present & framesPresent)
+    if (present & xing::framesPresent)
         tag.frames = fields.read(4);
-    if (present & sizePresent)
+    if (present & xing::bytesPresent)
         tag.declaredSize = fields.read(4);
-    fields.skip((present & tablePresent ? tableSize : 0) + (present & qualityPresent ? 4 : 0));
+    fields.skip((present & xing::seekTablePresent ? xing::seekTableBytes : 0)
+                + (present & xing::qualityPresent ? 4 : 0));
     tag.hasEncoderDelays = fields.startsWith("LAME") || fields.startsWith("Lavf") || fields.startsWith("Lavc");
-    fields.skip(nameToDelays);
+    fields.skip(xing::encoderNameBytes + xing::nameToDelaysBytes);
     const std::uint32_t delays = fields.read(3);
     tag.startPadding = int(delays >> 12);
     tag.endPadding = int(delays & 0xfff);
@@ -116,9 +102,9 @@ KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t fileSize, const Mpeg
     kept.first = tagFrameSamples;
     if (!tag->hasEncoderDelays)
         return kept;
-    kept.first += tag->startPadding + decoderDelay;
+    kept.first += tag->startPadding + mp3DecoderDelay;
     if (frames > 0) {
-        kept.paddingBegin = tagFrameSamples + frames * frameSamples - tag->endPadding + decoderDelay;
+        kept.paddingBegin = tagFrameSamples + frames * frameSamples - tag->endPadding + mp3DecoderDelay;
         kept.paddingEnd = tagFrameSamples + frames * frameSamples;
     }
     return kept;

@@ -54,9 +54,9 @@ std::optional<MpegFrameHeader> headerAt(const std::vector<std::uint8_t>& bytes, 
 // frame is plausibly shorter.
 int shortestFrame(MpegFrameHeader header)
 {
-    header.bitrate = header.layer == 1 || header.version == MpegFrameHeader::Version::mpeg1 ? 32000 : 8000;
+    header.bitrateKbps = mpegBitrates(header.version, header.layer).front();
     header.padded = false;
-    return header.frameLength();
+    return header.frameBytes();
 }
 
 bool nextFrameFollows(const std::vector<std::uint8_t>& bytes, const MpegFrameHeader& first)
@@ -66,7 +66,7 @@ bool nextFrameFollows(const std::vector<std::uint8_t>& bytes, const MpegFrameHea
         return next && next->sameStreamAs(first) && next->isFreeFormat() == first.isFreeFormat();
     };
     if (!first.isFreeFormat())
-        return sameStream(std::size_t(first.frameLength()));
+        return sameStream(std::size_t(first.frameBytes()));
     for (int distance = shortestFrame(first); distance <= longestFreeFormatFrame; ++distance) {
         if (sameStream(std::size_t(distance)))
             return true;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/MpegFrameHeader.h"
+#include "mpeg/MpegFrameHeader.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/Mp3Frames.h"
+#include "mpeg/XingTag.h" // mp3DecoderDelay
 
 #include <QString>
 
@@ -11,10 +12,6 @@ namespace tessaloop {
 // tst_encodedaudio sends a sweep through the real sox and finds it again in
 // what FFmpeg decodes.
 inline constexpr int lameEncoderDelay = 576;
-
-// Samples that an MP3 decoder (FFmpeg's, LAME's own) puts before the first
-// encoded one. FFmpeg skips them together with the declared encoder delay.
-inline constexpr int mp3DecoderDelay = 529;
 
 // The two twelve-bit fields of the LAME extension, in samples per channel.
 struct EncoderDelays {

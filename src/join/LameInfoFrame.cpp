@@ -1,5 +1,7 @@
 #include "join/LameInfoFrame.h"
 
+#include "mpeg/XingTag.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -12,13 +14,15 @@ namespace {
 // From "Info" to the tag's own CRC: the Xing part (120 bytes) and the LAME
 // extension (36 bytes).
 constexpr int infoTagBytes = 156;
-constexpr int seekTableEntries = 100;
-constexpr quint32 framesBytesSeekTableAndQuality = 0x0F;
+constexpr int seekTableEntries = int(xing::seekTableBytes);
+constexpr quint32 framesBytesSeekTableAndQuality
+    = xing::framesPresent | xing::bytesPresent | xing::seekTablePresent | xing::qualityPresent;
 // LAME's quality figure, 100 - 10 * VBR quality - quality, at its defaults
 // (4 and 3), which sox keeps.
 constexpr quint32 lameDefaultQualityFigure = 57;
 constexpr char encoderVersion[] = "LAME3.100"; // the encoder sox uses
-constexpr int constantBitrateMethod = 1;       // in the low four bits; revision 0 above
+static_assert(sizeof encoderVersion - 1 == xing::encoderNameBytes);
+constexpr int constantBitrateMethod = 1; // in the low four bits; revision 0 above
 constexpr int lameAthType = 4;
 constexpr int nsPsyTuneFlag = 0x10; // LAME 3.100 always tunes with it
 constexpr int safeJointStereoFlag = 0x20;
@@ -213,9 +217,7 @@ LameCbrSettings lameCbrSettings(int bitrateKbps)
 
 int infoFrameBitrate(const MpegFrameHeader& audioHeader)
 {
-    MpegFrameHeader withoutCrc = audioHeader;
-    withoutCrc.crcProtected = false;
-    const int neededBytes = 4 + withoutCrc.sideInformationBytes() + infoTagBytes;
+    const int neededBytes = xing::tagOffset(audioHeader) + infoTagBytes;
     const auto fits = [&](int bitrateKbps) {
         return mpegFrameBytes(audioHeader.version, 3, bitrateKbps, audioHeader.sampleRate, false) >= neededBytes;
     };
@@ -226,7 +228,7 @@ int infoFrameBitrate(const MpegFrameHeader& audioHeader)
     // take the lowest bitrate that fits instead; readers take the counts
     // from the tag, and a player that does not read it plays one frame of
     // silence either way.
-    const QList<int> bitrates = mpegBitrates(audioHeader.version, 3);
+    const auto bitrates = mpegBitrates(audioHeader.version, 3);
     return *std::find_if(bitrates.begin(), bitrates.end(), fits);
 }
 

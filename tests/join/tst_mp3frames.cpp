@@ -10,17 +10,12 @@
 using namespace tessaloop;
 using namespace tessaloop::testing;
 
-Q_DECLARE_METATYPE(tessaloop::MpegVersion)
-Q_DECLARE_METATYPE(tessaloop::ChannelMode)
-
 class TestMp3Frames : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void readsHeader_data();
-    void readsHeader();
-    void refusesWhatIsNoHeader_data();
-    void refusesWhatIsNoHeader();
+    void findsNoFrameInWhatIsNoFrame_data();
+    void findsNoFrameInWhatIsNoFrame();
     void walksWhatSoxWrote();
     void stopsWhereTheStreamStops_data();
     void stopsWhereTheStreamStops();
@@ -52,88 +47,30 @@ void TestMp3Frames::initTestCase()
     QVERIFY(!m_soxStream.isEmpty());
 }
 
-void TestMp3Frames::readsHeader_data()
+// No header, or a free-format one: the walk cannot tell where its frame ends.
+void TestMp3Frames::findsNoFrameInWhatIsNoFrame_data()
 {
-    QTest::addColumn<QByteArray>("header");
-    QTest::addColumn<MpegVersion>("version");
-    QTest::addColumn<int>("layer");
-    QTest::addColumn<int>("kbps");
-    QTest::addColumn<int>("sampleRate");
-    QTest::addColumn<ChannelMode>("mode");
-    QTest::addColumn<int>("frameBytes");
-    QTest::addColumn<int>("samplesPerFrame");
-    QTest::addColumn<int>("sideInformation");
-
-    QTest::newRow("sox's: MPEG-1 III 128 kbps 48 kHz joint stereo")
-        << bytes({0xFF, 0xFB, 0x94, 0x64}) << MpegVersion::Mpeg1 << 3 << 128 << 48000
-        << ChannelMode::JointStereo << 384 << 1152 << 32;
-    QTest::newRow("MPEG-1 III 128 kbps 44.1 kHz padded")
-        << bytes({0xFF, 0xFB, 0x92, 0x00}) << MpegVersion::Mpeg1 << 3 << 128 << 44100
-        << ChannelMode::Stereo << 418 << 1152 << 32;
-    QTest::newRow("MPEG-1 III 320 kbps 32 kHz mono with CRC")
-        << bytes({0xFF, 0xFA, 0xE8, 0xC4}) << MpegVersion::Mpeg1 << 3 << 320 << 32000
-        << ChannelMode::Mono << 1440 << 1152 << 19;
-    QTest::newRow("MPEG-2 III 64 kbps 24 kHz")
-        << bytes({0xFF, 0xF3, 0x84, 0x44}) << MpegVersion::Mpeg2 << 3 << 64 << 24000
-        << ChannelMode::JointStereo << 192 << 576 << 17;
-    QTest::newRow("MPEG-2.5 III 8 kbps 8 kHz mono")
-        << bytes({0xFF, 0xE3, 0x18, 0xC0}) << MpegVersion::Mpeg25 << 3 << 8 << 8000
-        << ChannelMode::Mono << 72 << 576 << 9;
-    QTest::newRow("MPEG-1 II 192 kbps 48 kHz dual channel")
-        << bytes({0xFF, 0xFD, 0xA4, 0x80}) << MpegVersion::Mpeg1 << 2 << 192 << 48000
-        << ChannelMode::DualChannel << 576 << 1152 << 36;
-    QTest::newRow("MPEG-1 I 448 kbps 44.1 kHz padded")
-        << bytes({0xFF, 0xFF, 0xE2, 0x00}) << MpegVersion::Mpeg1 << 1 << 448 << 44100
-        << ChannelMode::Stereo << 488 << 384 << 32;
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<bool>("header"); // a valid one, just not of a frame the walk can take
+    QTest::newRow("no sync") << bytes({0xFF, 0x7B, 0x94, 0x64}) << false;
+    QTest::newRow("reserved version") << bytes({0xFF, 0xEB, 0x94, 0x64}) << false;
+    QTest::newRow("reserved layer") << bytes({0xFF, 0xF9, 0x94, 0x64}) << false;
+    QTest::newRow("free format") << bytes({0xFF, 0xFB, 0x04, 0x64}) << true;
+    QTest::newRow("bad bitrate") << bytes({0xFF, 0xFB, 0xF4, 0x64}) << false;
+    QTest::newRow("reserved sample rate") << bytes({0xFF, 0xFB, 0x9C, 0x64}) << false;
+    QTest::newRow("three bytes") << bytes({0xFF, 0xFB, 0x94}) << false;
+    QTest::newRow("ID3 tag") << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10) << false;
 }
 
-void TestMp3Frames::readsHeader()
+void TestMp3Frames::findsNoFrameInWhatIsNoFrame()
 {
-    QFETCH(QByteArray, header);
-    QFETCH(MpegVersion, version);
-    QFETCH(int, layer);
-    QFETCH(int, kbps);
-    QFETCH(int, sampleRate);
-    QFETCH(ChannelMode, mode);
-    QFETCH(int, frameBytes);
-    QFETCH(int, samplesPerFrame);
-    QFETCH(int, sideInformation);
-
-    const auto read = parseMpegFrameHeader(header);
-    QVERIFY(read);
-    QCOMPARE(read->version, version);
-    QCOMPARE(read->layer, layer);
-    QCOMPARE(read->bitrateKbps, kbps);
-    QCOMPARE(read->sampleRate, sampleRate);
-    QCOMPARE(read->channelMode, mode);
-    QCOMPARE(read->frameBytes(), frameBytes);
-    QCOMPARE(read->samplesPerFrame(), samplesPerFrame);
-    if (layer == 3)
-        QCOMPARE(read->sideInformationBytes(), sideInformation);
-    QCOMPARE(mpegBitrateIndex(version, layer, kbps), quint8(header[2]) >> 4);
-}
-
-void TestMp3Frames::refusesWhatIsNoHeader_data()
-{
-    QTest::addColumn<QByteArray>("header");
-    QTest::newRow("no sync") << bytes({0xFF, 0x7B, 0x94, 0x64});
-    QTest::newRow("reserved version") << bytes({0xFF, 0xEB, 0x94, 0x64});
-    QTest::newRow("reserved layer") << bytes({0xFF, 0xF9, 0x94, 0x64});
-    QTest::newRow("free format") << bytes({0xFF, 0xFB, 0x04, 0x64});
-    QTest::newRow("bad bitrate") << bytes({0xFF, 0xFB, 0xF4, 0x64});
-    QTest::newRow("reserved sample rate") << bytes({0xFF, 0xFB, 0x9C, 0x64});
-    QTest::newRow("three bytes") << bytes({0xFF, 0xFB, 0x94});
-    QTest::newRow("ID3 tag") << QByteArray("ID3\x03\x00\x00\x00\x00\x00\x00", 10);
-}
-
-void TestMp3Frames::refusesWhatIsNoHeader()
-{
-    QFETCH(QByteArray, header);
-    QVERIFY(!parseMpegFrameHeader(header));
-    const Mp3FrameScan scan = scanMp3Frames(header);
+    QFETCH(QByteArray, input);
+    QTEST(parseMpegFrameHeader(input).has_value(), "header");
+    const Mp3FrameScan scan = scanMp3Frames(input);
     QCOMPARE(scan.frameCount, 0);
     QVERIFY(!scan.firstHeader);
     QVERIFY(!scan.endsWithWholeFrame());
+    QVERIFY(!scan.endsInCutFrame);
 }
 
 // The frames as ffprobe counts them, each where the one before ends.
