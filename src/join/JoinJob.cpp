@@ -8,24 +8,18 @@
 #include "join/InterruptibleWait.h"
 #include "join/JoinChecks.h"
 #include "join/JoinControls.h"
-#include "join/JoinPipeline.h"
-#include "join/JoinRun.h"
-#include "join/OutputFile.h"
+#include "join/JoinedFileMaker.h"
 #include "join/ProgressDisplay.h"
-#include "join/ToolArguments.h"
 #include "join/ToolStaging.h"
 
 #include <QCoreApplication>
-
-#include <cmath>
-#include <memory>
 
 namespace tessaloop {
 
 // One run of "Start Joining", from its re-entry test to its last statement.
 class JoinJob::Run {
 public:
-    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner) {}
+    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner) {}
 
     void execute()
     {
@@ -42,12 +36,9 @@ public:
     {
         m_cancelled = true;
         m_runner.cancel();
-        if (m_tools)
-            m_tools->kill();
+        m_maker.cancel();
         m_pause.interrupt();
         m_staging.removePrivateFolder();
-        if (m_output)
-            m_output->discard();
     }
 
 private:
@@ -68,10 +59,7 @@ private:
     Check checkOutputFolder();
     Check refuseIf(const QString& problem);
     void readEntry();
-    void handOver(const QString& entry);
-    void startTools(const QString& firstEntry);
-    QString whyToolsCannotStart(const QString& firstEntry) const;
-    void runJoin();
+    JoinedFileMaker::Choices choices() const;
     // A wait cut short by anything but a cancel means the application is
     // quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
@@ -98,17 +86,15 @@ private:
     bool m_owner = false;
     bool m_cancelled = false;
 
+    JoinedFileMaker m_maker;
+
     QString m_outputPath;
     QString m_bitrateText;
     QString m_soxProgram;
+    QString m_firstEntry;
     QString m_currentEntry;
     int m_count = 0;
     int m_position = 0;
-    std::unique_ptr<OutputFile> m_output;
-    std::unique_ptr<JoinPipeline> m_tools;
-    bool m_toolsTried = false;
-    bool m_joined = false;
-    QString m_failureReason; // said with "Join fail."
 };
 
 // The handler: its re-entry test, the checks, the join and its outcome;
@@ -184,14 +170,11 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
         trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
-        trap.at(174, [this] { handOver(m_currentEntry); });
+        trap.at(174, [this] { m_maker.handOver(m_currentEntry, choices(), m_firstEntry); });
         trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
     }
-    trap.at(180, [this] {
-        if (m_tools)
-            m_tools->endInputs();
-    });
-    trap.at(182, [this] { runJoin(); });
+    trap.at(180, [this] { m_maker.endOfEntries(); });
+    trap.at(182, [this] { endIfCutShort(m_maker.finish(bar(), m_count)); });
 }
 
 // The first entry names the output and gives the bitrate. 154 and 162 skip
@@ -200,6 +183,7 @@ void JoinJob::Run::walk(Trap& trap)
 void JoinJob::Run::chooseOutput(Trap& trap)
 {
     const QString joinedName = QStringLiteral("Joined.mp3");
+    m_firstEntry = m_currentEntry;
     const bool inChosenFolder =
         trap.when(152, [this] { return controls().saveToFolderSelected(); })
         && trap.at(154, [&] { m_outputPath = joinPath(controls().outputFolderText(), joinedName); });
@@ -220,12 +204,12 @@ void JoinJob::Run::tellOutcome(Trap& trap)
     trap.at(196, [this] { controls().setBusy(false); });
     trap.at(198, [this] { bar().setValue(0); });
     trap.at(200, [this] { bar().setText(ProgressDisplay::restingText()); });
-    const bool done = trap.when(202, [this] { return m_joined && pathExists(m_outputPath); })
+    const bool done = trap.when(202, [this] { return m_maker.joined() && pathExists(m_outputPath); })
                       && trap.at(204, [this] { message(QStringLiteral("Done.")); });
     if (!done) {
         trap.at(206, [this] {
             const QString why =
-                m_failureReason.isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_failureReason;
+                m_maker.failure().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_maker.failure();
             message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
         });
     }
@@ -264,78 +248,21 @@ void JoinJob::Run::readEntry()
                                             "in it.")
                                  .arg(m_position)
                                  .arg(m_count);
-        if (m_failureReason.isEmpty())
-            m_failureReason = gone;
+        m_maker.fail(gone);
         failStep(gone);
     }
     m_currentEntry = controls().fileAt(m_position);
 }
 
-// The first entry has fixed the output and the bitrate: the tools start
-// with it. An entry dragged into the walked part of the list since the
-// check for playlists is never opened.
-void JoinJob::Run::handOver(const QString& entry)
+// A tool that could not be found was told by its own statement.
+JoinedFileMaker::Choices JoinJob::Run::choices() const
 {
-    if (!m_toolsTried)
-        startTools(entry);
-    if (isPlaylistName(entry)) {
-        if (m_failureReason.isEmpty())
-            m_failureReason = playlistProblem(entry);
-        if (m_tools)
-            m_tools->kill();
-    }
-    if (m_tools)
-        m_tools->addInput(entry);
-}
-
-void JoinJob::Run::startTools(const QString& firstEntry)
-{
-    m_toolsTried = true;
-    if (const QString problem = whyToolsCannotStart(firstEntry); !problem.isEmpty()) {
-        if (m_failureReason.isEmpty())
-            m_failureReason = problem;
-        return;
-    }
-    // A tool that could not be found was told by its own statement.
-    if (m_soxProgram.isEmpty())
-        return;
-    m_output = std::make_unique<OutputFile>(m_outputPath);
-    m_tools = std::make_unique<JoinPipeline>(findDecoder(m_job.m_programFolder), m_soxProgram, m_bitrateText,
-                                             m_output->temporaryPath());
-    if (m_job.m_toolProgress)
-        m_tools->setProgressListener(m_job.m_toolProgress);
-    m_tools->start();
-}
-
-QString JoinJob::Run::whyToolsCannotStart(const QString& firstEntry) const
-{
-    if (m_outputPath.isEmpty())
-        return QStringLiteral("No folder is chosen for the result. Please choose \"Save results to this "
-                              "folder:\" or \"Save results in folder of original file\".");
-    if (!isBitrate(m_bitrateText))
-        return QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input file\" "
-                              "cannot follow it. Please choose a bit rate from the list.")
-            .arg(firstEntry);
-    if (findDecoder(m_job.m_programFolder).isEmpty())
-        return missingDecoderProblem();
-    return {};
-}
-
-void JoinJob::Run::runJoin()
-{
-    if (!m_tools || !m_failureReason.isEmpty())
-        return;
-    JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_job.m_chapters});
-    const RunResult result =
-        m_runner.runAndWait(rest, &bar(), bar().text(), int(std::nearbyint(bar().value())), m_count);
-    endIfCutShort(!result.interrupted);
-    // Success is the tools' own: every input decoded, sox ended well, all the
-    // audio is in the file it wrote in this run, and the file was finished.
-    if (!result.succeeded())
-        m_failureReason = result.failureReason();
-    else if (!m_cancelled)
-        m_joined = m_output->commit(&m_failureReason);
-    m_output->discard();
+    return {.outputPath = m_outputPath,
+            .bitrateText = m_bitrateText,
+            .soxProgram = m_soxProgram,
+            .decoderProgram = findDecoder(m_job.m_programFolder),
+            .chapters = m_job.m_chapters,
+            .progress = m_job.m_toolProgress};
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)

@@ -132,9 +132,11 @@ void JoinPipeline::decoderFinished()
 void JoinPipeline::encoderFinished()
 {
     // sox ended before the audio did (it failed): the decoder has no reader.
+    // A decoder that had ended by itself, its end not yet seen here, ends
+    // well or with its own report, not killed.
     if (m_decoder.state() != QProcess::NotRunning) {
-        m_encoderEndedFirst = true;
         ProcessRun::killNow(m_decoder);
+        m_encoderEndedFirst = m_decoder.exitStatus() == QProcess::CrashExit;
     }
     noteEnded();
 }
@@ -223,8 +225,7 @@ QString JoinPipeline::encoderFailure(const RunResult& result) const
     if (result.exitCode != 0)
         return result.failureReason();
     // sox stops reading, and still says nothing, when it cannot write.
-    const bool decoderCutShort = m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader;
-    if (decoderCutShort && !decoderGaveEverything())
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
         return QStringLiteral("sox ended before all the audio was joined.");
     return {};
 }

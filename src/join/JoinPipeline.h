@@ -85,7 +85,7 @@ private:
     bool m_inputsEnded = false;
     bool m_killed = false;
     bool m_toldEnded = false;
-    bool m_encoderEndedFirst = false; // while the decoder seemed to run
+    bool m_encoderEndedFirst = false; // the decoder was still at work and was killed
     bool m_failedAtAnInput = false;
     QString m_startFailure;
     Progress m_progress;

@@ -1,0 +1,105 @@
+#include "join/JoinedFileMaker.h"
+
+#include "join/BitrateProbe.h"
+#include "join/CommandRunner.h"
+#include "join/JoinChecks.h"
+#include "join/JoinRun.h"
+#include "join/OutputFile.h"
+#include "join/ProgressDisplay.h"
+#include "join/ToolArguments.h"
+#include "join/ToolStaging.h"
+
+#include <cmath>
+
+namespace tessaloop {
+
+JoinedFileMaker::JoinedFileMaker(CommandRunner& runner) : m_runner(runner) {}
+
+JoinedFileMaker::~JoinedFileMaker() = default;
+
+// An entry dragged into the walked part of the list since the check for
+// playlists is never opened.
+void JoinedFileMaker::handOver(const QString& entry, const Choices& choices, const QString& firstEntry)
+{
+    if (!m_started)
+        start(choices, firstEntry);
+    if (isPlaylistName(entry)) {
+        fail(playlistProblem(entry));
+        if (m_tools)
+            m_tools->kill();
+    }
+    if (m_tools)
+        m_tools->addInput(entry);
+}
+
+void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
+{
+    m_started = true;
+    m_chapters = choices.chapters;
+    if (const QString problem = whyToolsCannotStart(choices, firstEntry); !problem.isEmpty()) {
+        fail(problem);
+        return;
+    }
+    if (choices.soxProgram.isEmpty())
+        return;
+    m_output = std::make_unique<OutputFile>(choices.outputPath);
+    m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
+                                             m_output->temporaryPath());
+    if (choices.progress)
+        m_tools->setProgressListener(choices.progress);
+    m_tools->start();
+}
+
+QString JoinedFileMaker::whyToolsCannotStart(const Choices& choices, const QString& firstEntry)
+{
+    if (choices.outputPath.isEmpty())
+        return QStringLiteral("No folder is chosen for the result. Please choose \"Save results to this "
+                              "folder:\" or \"Save results in folder of original file\".");
+    if (!isBitrate(choices.bitrateText))
+        return QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input file\" "
+                              "cannot follow it. Please choose a bit rate from the list.")
+            .arg(firstEntry);
+    if (choices.decoderProgram.isEmpty())
+        return missingDecoderProblem();
+    return {};
+}
+
+void JoinedFileMaker::endOfEntries()
+{
+    if (m_tools)
+        m_tools->endInputs();
+}
+
+// Success is the tools' own: every input decoded, sox ended well, all the
+// audio is in the file it wrote in this run, and the file was finished.
+bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
+{
+    if (!m_tools || !m_failure.isEmpty())
+        return true;
+    JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_chapters});
+    const RunResult result =
+        m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
+    if (!result.succeeded())
+        fail(result.failureReason());
+    else if (!m_cancelled)
+        m_joined = m_output->commit(&m_failure);
+    m_output->discard();
+    return !result.interrupted;
+}
+
+void JoinedFileMaker::cancel()
+{
+    m_cancelled = true;
+    if (m_tools)
+        m_tools->kill();
+    if (m_output)
+        m_output->discard();
+}
+
+void JoinedFileMaker::fail(const QString& reason)
+{
+    if (m_failure.isEmpty())
+        m_failure = reason;
+}
+
+} // namespace tessaloop
