@@ -9,9 +9,7 @@
 // median ratio to sox. Two lists: six three-minute files, and 200 files of
 // one second (sound sets, audiobooks cut per chapter).
 #include "AudioFixtures.h"
-#include "FakeJoinControls.h"
-#include "ScriptedDialogs.h"
-#include "join/JoinJob.h"
+#include "EngineJoin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -85,16 +83,10 @@ bool runTool(const QString& program, const QStringList& arguments)
 
 Timing engineJoin(const QStringList& files, const QString& outputFolder)
 {
-    testing::FakeJoinControls controls;
-    controls.files = files;
-    controls.outputFolder = outputFolder;
-    testing::ScriptedDialogs dialogs;
-    // The program's own folder, where its decoder lies.
-    JoinJob job(controls, dialogs, QFileInfo(QStringLiteral(TESSALOOP_PROGRAM)).absolutePath());
-    job.setEntryPause(std::chrono::milliseconds(0));
-    const Timing timing = timed([&job] { job.start(); });
-    if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
-        std::fprintf(stderr, "engine join said: %s\n", qPrintable(dialogs.messageTexts().join(u'|')));
+    bench::EngineJoin join(files, outputFolder);
+    join.job.setEntryPause(std::chrono::milliseconds(0));
+    const Timing timing = timed([&join] { join.job.start(); });
+    join.complainUnlessDone();
     return timing;
 }
 

@@ -5,9 +5,7 @@
 // those pauses (N seconds) and the join without a window of the same files,
 // plus 1.5 s. Two lists: 20 files of one second, 4 files of one minute.
 #include "AudioFixtures.h"
-#include "FakeJoinControls.h"
-#include "ScriptedDialogs.h"
-#include "join/JoinJob.h"
+#include "EngineJoin.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,17 +29,12 @@ struct Case {
 // The join the window runs, with its pause per file.
 double windowSeconds(const QStringList& files, const QString& outputFolder)
 {
-    testing::FakeJoinControls controls;
-    controls.files = files;
-    controls.outputFolder = outputFolder;
-    testing::ScriptedDialogs dialogs;
-    JoinJob job(controls, dialogs, QFileInfo(QStringLiteral(TESSALOOP_PROGRAM)).absolutePath());
+    bench::EngineJoin join(files, outputFolder);
     QElapsedTimer clock;
     clock.start();
-    job.start();
+    join.job.start();
     const double seconds = clock.nsecsElapsed() / 1e9;
-    if (dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
-        std::fprintf(stderr, "the join said: %s\n", qPrintable(dialogs.messageTexts().join(u'|')));
+    join.complainUnlessDone();
     return seconds;
 }
 
