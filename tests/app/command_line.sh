@@ -35,22 +35,14 @@ joined=$(cd "$home/in" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= HOM
   XDG_CONFIG_HOME="$home/join-config" timeout 60 "$program" --join --output "$home/out" a.mp3 2>/dev/null)
 [ "$joined" = "$home/out/Joined.mp3" ] && [ -s "$joined" ] || { echo "--join printed '$joined'"; exit 1; }
 [ ! -e "$home/join-config/Quorvella/Tessaloop.conf" ] || { echo "--join wrote the window's settings"; exit 1; }
-# Control characters in what is printed (an argument quoted in a usage error,
-# a folder's name in the result's path on a terminal) cannot steer the
-# terminal: an escape sequence shows as "?".
+# Control characters in an argument quoted in a usage error cannot steer the
+# terminal: an escape sequence shows as "?". (The result's path and the
+# progress on a terminal: tst_headlessjoin.)
 sequence=$'\e]0;pwned\a'
 set +e
 refused=$(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 5 "$program" "--bogus$sequence" 2>&1 >/dev/null)
 set -e
 [[ $refused != *[$'\e\a']* ]] || { echo "the usage error carries control characters: $(cat -v <<<"$refused")"; exit 1; }
-mkdir "$home/out$sequence"
-on_terminal=$(cd "$home/in" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= HOME="$home" \
-  XDG_CONFIG_HOME="$home/join-config" timeout 60 script -qec \
-  "$(printf '%q ' "$program" --join --output "$home/out$sequence" a.mp3)" /dev/null)
-[[ $on_terminal == *"$home/out?]0;pwned?/Joined.mp3"* ]] || { echo "on a terminal: $(cat -v <<<"$on_terminal")"; exit 1; }
-# (The progress line's own "clear to the end of the line" is the only escape sequence.)
-[[ $on_terminal != *$'\e]'* && $on_terminal != *$'\a'* ]] \
-  || { echo "the terminal got the name's sequence: $(cat -v <<<"$on_terminal")"; exit 1; }
-[ -s "$home/out$sequence/Joined.mp3" ] || { echo "no Joined.mp3 in the folder with the escape sequence"; exit 1; }
+[[ $refused == *"'bogus?]0;pwned?'"* ]] || { echo "unexpected: $(cat -v <<<"$refused")"; exit 1; }
 
 echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined; control characters shown as ?"

@@ -3,9 +3,11 @@
 #include "AudioFixtures.h"
 #include "CapturedStream.h"
 #include "JoinFixture.h"
+#include "TerminalStream.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -27,6 +29,7 @@ private slots:
     void failureLeavesOlderResultAndSaysWhy();
     void rerunDoesNotTakeInItsOwnResult_data();
     void rerunDoesNotTakeInItsOwnResult();
+    void terminalGetsNoControlCharactersFromNames();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -164,6 +167,35 @@ void TestHeadlessJoin::rerunDoesNotTakeInItsOwnResult()
         const double seconds = readAudioInfo(joined).seconds;
         QVERIFY2(seconds >= 0.6 && seconds < 0.66, qPrintable(QStringLiteral("run %1: %2 s").arg(run).arg(seconds)));
     }
+}
+
+// A folder's name may carry an escape sequence (here one that retitles the
+// terminal). On a terminal the result's path and the progress show it as
+// "?"; the progress line's own "clear to the end of the line" is the only
+// sequence sent.
+void TestHeadlessJoin::terminalGetsNoControlCharactersFromNames()
+{
+    const QString sequence = QStringLiteral("\x1b]0;pwned\a");
+    const QString folder = path(QStringLiteral("out")) + sequence;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeTone(folder + QStringLiteral("/tone") + sequence + QStringLiteral(".mp3"), {.seconds = 0.2}));
+    TerminalStream out;
+    TerminalStream err;
+    if (!out.isOpen() || !err.isOpen())
+        QSKIP("no pseudo-terminal can be opened here");
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {folder};
+    options.outputFolder = folder;
+    QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), out.stream(), err.stream()).run(), 0);
+
+    const QByteArray printed = out.bytes();
+    const QByteArray progress = err.bytes();
+    QVERIFY2(printed.contains(QFile::encodeName(path(QStringLiteral("out?]0;pwned?/Joined.mp3")))), printed.constData());
+    QVERIFY2(progress.contains(": tone?]0;pwned?.mp3"), progress.constData());
+    for (const QByteArray& text : {printed, progress})
+        QVERIFY2(!text.contains("\x1b]") && !text.contains('\a'), text.toPercentEncoding().constData());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Joined.mp3")).size() > 0);
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessJoin)
