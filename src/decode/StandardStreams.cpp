@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +11,9 @@ namespace tessaloop::decode {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+// A larger pipe lets the decoder run further ahead of its reader: fewer
+// switches between the two on a busy machine.
+constexpr int preferredPipeBytes = 1 << 20;
 
 bool waitUntilWritable(int descriptor)
 {
@@ -36,7 +40,13 @@ bool writeAll(int descriptor, const char* bytes, std::size_t size)
     return true;
 }
 
-DescriptorAudioSink::DescriptorAudioSink(int descriptor) : m_descriptor(descriptor), m_buffer(bufferSize) {}
+DescriptorAudioSink::DescriptorAudioSink(int descriptor) : m_descriptor(descriptor), m_buffer(bufferSize)
+{
+#ifdef F_SETPIPE_SZ
+    // Refused quietly where the system caps it, or where the output is no pipe.
+    ::fcntl(descriptor, F_SETPIPE_SZ, preferredPipeBytes);
+#endif
+}
 
 void DescriptorAudioSink::write(std::span<const std::int32_t> interleaved)
 {

@@ -36,6 +36,11 @@ JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString b
     m_encoder.setStandardOutputFile(QProcess::nullDevice());
     m_decoder.setProgram(decoderProgram);
     m_decoder.setArguments(decoderArguments(m_soxProgram));
+    // The pipe's ends are the two processes' only: sox reads to the end of
+    // the audio when the decoder ends.
+    m_decoder.setStandardOutputProcess(&m_encoder);
+    ProcessRun::prepare(m_encoder);
+    ProcessRun::prepare(m_decoder);
     QObject::connect(&m_encoder, &QProcess::finished, [this] { encoderFinished(); });
     QObject::connect(&m_decoder, &QProcess::finished, [this] { decoderFinished(); });
     QObject::connect(&m_decoder, &QProcess::readyReadStandardError, [this] { readDecoderReports(); });
@@ -60,24 +65,15 @@ bool JoinPipeline::start()
     if (m_stage != Stage::NotStarted)
         return m_stage == Stage::Running;
     m_stage = Stage::StartFailed;
-    if (!m_pipe.open()) {
-        m_startFailure = QStringLiteral("Cannot make a pipe between the decoder and sox: %1")
-                             .arg(QString::fromLocal8Bit(m_pipe.errorText()));
-        return false;
-    }
-    m_pipe.attachReadEndAsInput(m_encoder);
-    m_pipe.attachWriteEndAsOutput(m_decoder);
     if (!ProcessRun::startAndConfirm(m_encoder)) {
         m_startFailure = toolCannotStartProblem(m_encoder.program(), m_encoder.errorString());
         return false;
     }
-    m_pipe.closeReadEnd(); // sox holds it now
     if (!ProcessRun::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
         m_startFailure = toolCannotStartProblem(m_decoder.program(), m_decoder.errorString());
         ProcessRun::killNow(m_encoder);
         return false;
     }
-    m_pipe.closeWriteEnd(); // the decoder holds it: its end is the end of the audio
     m_stage = Stage::Running;
     tellProgress();
     return true;
@@ -185,8 +181,6 @@ void JoinPipeline::kill()
         if (process->state() != QProcess::NotRunning)
             ProcessRun::killNow(*process);
     }
-    m_pipe.closeWriteEnd();
-    m_pipe.closeReadEnd();
 }
 
 // The decoder took every input and ended well after the last: the two

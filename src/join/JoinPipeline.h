@@ -1,6 +1,5 @@
 #pragma once
 
-#include "join/AudioPipe.h"
 #include "join/DecoderReports.h"
 #include "join/ToolRun.h"
 
@@ -75,7 +74,6 @@ private:
     qsizetype inputInHand() const { return m_decodedFrames.size(); }
 
     QString m_soxProgram;
-    AudioPipe m_pipe;
     QProcess m_encoder;
     QProcess m_decoder;
     Stage m_stage = Stage::NotStarted;

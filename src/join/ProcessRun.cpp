@@ -102,25 +102,16 @@ ProcessRun::~ProcessRun()
         killNow(m_process);
 }
 
-void ProcessRun::prepare(QProcess& process, std::function<void()> alsoInChild)
+void ProcessRun::prepare(QProcess& process)
 {
     hideConsoleWindow(process);
 #ifdef Q_OS_LINUX
-    process.setChildProcessModifier([program = ::getpid(), alsoInChild = std::move(alsoInChild)] {
+    process.setChildProcessModifier([program = ::getpid()] {
         endWithProgram(program);
         restoreBrokenPipeDefault();
-        if (alsoInChild)
-            alsoInChild();
     });
 #elif defined(Q_OS_UNIX)
-    process.setChildProcessModifier([alsoInChild = std::move(alsoInChild)] {
-        restoreBrokenPipeDefault();
-        if (alsoInChild)
-            alsoInChild();
-    });
-#else
-    if (alsoInChild)
-        process.setChildProcessModifier(std::move(alsoInChild));
+    process.setChildProcessModifier(restoreBrokenPipeDefault);
 #endif
 }
 

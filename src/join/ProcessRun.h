@@ -4,8 +4,6 @@
 
 #include <QProcess>
 
-#include <functional>
-
 namespace tessaloop {
 
 // One program with its arguments, started without a shell and without a
@@ -21,9 +19,8 @@ public:
     RunResult result() override;
 
     // Sets process up as every tool process: no console window, and on
-    // Linux it ends with the program. alsoInChild runs in the child too,
-    // just before the tool starts.
-    static void prepare(QProcess& process, std::function<void()> alsoInChild = {});
+    // Linux it ends with the program.
+    static void prepare(QProcess& process);
     // Starts process and waits, with events running, until it has started or
     // failed to; false when it could not be started.
     static bool startAndConfirm(QProcess& process, QIODevice::OpenMode mode = QIODevice::ReadOnly);
