@@ -5,6 +5,7 @@
 #include "common/Paths.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace tessaloop {
@@ -31,34 +32,41 @@ QString terminalSafeLines(const QString& text)
 
 ConsoleProgress::ConsoleProgress(FILE* stream, bool isTerminal) : m_stream(stream), m_isTerminal(isTerminal) {}
 
-void ConsoleProgress::setInputs(const QStringList& inputs, const QList<double>& seconds)
+void ConsoleProgress::setInputs(const QStringList& inputs, const QList<qint64>& sizes)
 {
     m_inputs = inputs;
-    m_totalSeconds = std::accumulate(seconds.begin(), seconds.end(), 0.0);
+    m_sizesBefore.clear();
+    if (sizes.size() != inputs.size())
+        return;
+    m_sizesBefore.append(0);
+    std::partial_sum(sizes.begin(), sizes.end(), std::back_inserter(m_sizesBefore));
 }
 
-QString ConsoleProgress::lineFor(qsizetype input, double secondsJoined) const
+QString ConsoleProgress::lineFor(qsizetype input, double inputDone) const
 {
     const QString counted = QStringLiteral("Joining %1/%2").arg(input + 1).arg(m_inputs.size());
     const QString name = terminalSafe(fileNameOf(m_inputs.value(input)));
-    if (!m_isTerminal || m_totalSeconds <= 0)
+    const double total = m_sizesBefore.isEmpty() ? 0 : double(m_sizesBefore.last());
+    if (!m_isTerminal || total <= 0)
         return counted + QStringLiteral(": ") + name;
-    const int percent = int(std::clamp(secondsJoined / m_totalSeconds * 100.0, 0.0, 99.0));
+    const double before = double(m_sizesBefore.at(input));
+    const double done = before + (double(m_sizesBefore.at(input + 1)) - before) * inputDone;
+    const int percent = int(std::clamp(done / total * 100.0, 0.0, 99.0));
     return counted + QStringLiteral(" (%1%): ").arg(percent) + name;
 }
 
-void ConsoleProgress::show(qsizetype input, double secondsJoined)
+void ConsoleProgress::show(qsizetype input, double inputDone)
 {
     if (input < 0 || input >= m_inputs.size())
         return;
     if (!m_isTerminal) {
         if (input != m_shownInput)
-            std::fprintf(m_stream, "%s\n", qPrintable(lineFor(input, secondsJoined)));
+            std::fprintf(m_stream, "%s\n", qPrintable(lineFor(input, inputDone)));
         m_shownInput = input;
         std::fflush(m_stream);
         return;
     }
-    const QString line = lineFor(input, secondsJoined);
+    const QString line = lineFor(input, inputDone);
     if (line == m_shownLine)
         return;
     // Carriage return and "erase to the end of the line": the line is

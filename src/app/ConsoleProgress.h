@@ -16,29 +16,29 @@ QString terminalSafeLines(const QString& text);
 
 // The progress of a join without a window, on standard error. On a terminal
 // it is one line, rewritten in place, with the file in hand and the percent
-// of the audio done (when the lengths of the inputs are known); elsewhere
-// (a log, a pipe) it is one plain line per file.
+// done, each file weighing as much as its size on the disk (when the sizes
+// are known); elsewhere (a log, a pipe) it is one plain line per file.
 class ConsoleProgress {
 public:
     ConsoleProgress(FILE* stream, bool isTerminal);
 
     bool isTerminal() const { return m_isTerminal; }
-    // The inputs in join order, and their lengths in seconds when known
-    // (empty otherwise).
-    void setInputs(const QStringList& inputs, const QList<double>& seconds);
-    // The tools are on input (0-based) and have encoded secondsJoined of
-    // audio so far.
-    void show(qsizetype input, double secondsJoined);
+    // The inputs in join order, and their sizes in bytes when known (empty
+    // otherwise).
+    void setInputs(const QStringList& inputs, const QList<qint64>& sizes);
+    // The tools are on input (0-based) and have joined the share inputDone
+    // (0 to 1) of it.
+    void show(qsizetype input, double inputDone);
     // Ends the updating line, so that what follows starts on a line of its own.
     void finish();
 
 private:
-    QString lineFor(qsizetype input, double secondsJoined) const;
+    QString lineFor(qsizetype input, double inputDone) const;
 
     FILE* m_stream;
     bool m_isTerminal;
     QStringList m_inputs;
-    double m_totalSeconds = 0;
+    QList<qint64> m_sizesBefore; // of the inputs before each, and of all at the end
     qsizetype m_shownInput = -1;
     QString m_shownLine;
 };

@@ -9,15 +9,10 @@
 #include "filelist/FolderTreeAdd.h"
 #include "join/JoinControls.h"
 #include "join/JoinJob.h"
-#include "join/ProcessRun.h"
 #include "join/ProgressDisplay.h"
-#include "join/ToolArguments.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
-#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -105,19 +100,15 @@ QString printable(const QString& text, FILE* stream)
     return isTerminal(stream) ? terminalSafeLines(text) : QString(text).replace(lineBreak, QStringLiteral("\n"));
 }
 
-// The length of an input as ffmpeg reads it from the file's header;
-// 0 when it does not say.
-double secondsOf(const QString& ffmpeg, const QString& input)
+// Each input's size, for the share of the work it is: a stat, which never
+// opens or reads the file.
+QList<qint64> sizesOf(const QStringList& inputs)
 {
-    QProcess probe;
-    ProcessRun::prepare(probe);
-    probe.start(ffmpeg, probeArguments(input));
-    probe.waitForFinished(10000);
-    static const QRegularExpression duration(QStringLiteral("Duration: (\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
-    const auto match = duration.match(QString::fromLocal8Bit(probe.readAllStandardError()));
-    if (!match.hasMatch())
-        return 0;
-    return match.captured(1).toDouble() * 3600 + match.captured(2).toDouble() * 60 + match.captured(3).toDouble();
+    QList<qint64> sizes;
+    sizes.reserve(inputs.size());
+    for (const QString& input : inputs)
+        sizes.append(QFileInfo(input).size());
+    return sizes;
 }
 
 } // namespace
@@ -142,12 +133,12 @@ int HeadlessJoin::run()
     ChosenControls controls(inputs, m_options);
     KeptMessages messages;
     ConsoleProgress progress(m_err, isTerminal(m_err));
-    progress.setInputs(inputs, progress.isTerminal() ? inputSeconds(inputs) : QList<double>());
+    progress.setInputs(inputs, progress.isTerminal() ? sizesOf(inputs) : QList<qint64>());
 
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
     job.setChapters(m_options.chapters);
-    job.setToolProgress([&progress](qsizetype input, double secondsJoined) { progress.show(input, secondsJoined); });
+    job.setToolProgress([&progress](qsizetype input, double inputDone) { progress.show(input, inputDone); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });
     job.start();
@@ -207,19 +198,6 @@ QStringList HeadlessJoin::collectInputs()
 QString HeadlessJoin::outputFolderFor(const QString& firstInput) const
 {
     return m_options.besideFirst ? folderOf(firstInput) : m_options.outputFolder;
-}
-
-QList<double> HeadlessJoin::inputSeconds(const QStringList& inputs) const
-{
-    const QString bundled = QDir(m_programFolder).filePath(QStringLiteral("tools/ffmpeg"));
-    const QString ffmpeg =
-        QFileInfo(bundled).isFile() ? bundled : QStandardPaths::findExecutable(QStringLiteral("ffmpeg"));
-    QList<double> seconds;
-    if (ffmpeg.isEmpty())
-        return seconds;
-    for (const QString& input : inputs)
-        seconds.append(secondsOf(ffmpeg, input));
-    return seconds;
 }
 
 } // namespace tessaloop

@@ -24,7 +24,6 @@ public:
 private:
     QStringList collectInputs();
     QString outputFolderFor(const QString& firstInput) const;
-    QList<double> inputSeconds(const QStringList& inputs) const;
 
     CommandLineOptions m_options;
     QString m_programFolder;

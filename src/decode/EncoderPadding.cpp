@@ -2,6 +2,8 @@
 
 #include "mpeg/XingTag.h"
 
+#include "decode/FileDescriptor.h"
+
 #include <cstring>
 
 namespace tessaloop::decode {
@@ -75,9 +77,9 @@ std::optional<InfoTag> readInfoTag(const std::vector<std::uint8_t>& frame, const
 // FFmpeg trusts the frame count only while the file is no more than a
 // sixteenth longer than the size the tag declares: anything longer was
 // probably joined from several files.
-bool looksJoined(const InfoTag& tag, std::int64_t fileSize, std::int64_t tagFrameOffset)
+bool looksJoined(const InfoTag& tag, std::int64_t audioEnd, std::int64_t tagFrameOffset)
 {
-    const std::int64_t afterHeader = fileSize - tagFrameOffset - 4;
+    const std::int64_t afterHeader = audioEnd - tagFrameOffset - 4;
     if (tag.declaredSize <= 0 || afterHeader <= 0)
         return false;
     const std::int64_t shorter = std::min(afterHeader, tag.declaredSize);
@@ -87,7 +89,7 @@ bool looksJoined(const InfoTag& tag, std::int64_t fileSize, std::int64_t tagFram
 
 } // namespace
 
-KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t fileSize, const MpegAudioStart& start)
+KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t audioEnd, const MpegAudioStart& start)
 {
     KeptSamples kept;
     if (start.header.layer != 3)
@@ -96,7 +98,7 @@ KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t fileSize, const Mpeg
     if (!tag)
         return kept;
     const std::int64_t frameSamples = start.header.samplesPerFrame();
-    const std::int64_t frames = looksJoined(*tag, fileSize, start.offset) ? 0 : tag->frames;
+    const std::int64_t frames = looksJoined(*tag, audioEnd, start.offset) ? 0 : tag->frames;
     // FFmpeg decodes a tag frame that declares neither count nor size as audio.
     const std::int64_t tagFrameSamples = tag->frames != 0 || tag->declaredSize != 0 ? frameSamples : 0;
     kept.first = tagFrameSamples;

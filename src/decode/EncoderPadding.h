@@ -21,9 +21,10 @@ struct KeptSamples {
 // Reads the encoder delay and padding that a Xing/Info frame with a LAME
 // tag declares, and drops them as FFmpeg's MP3 demuxer does: the delay plus
 // the decoder's own 529 samples at the start, and the padding before the
-// declared end (samples past that end are kept, as FFmpeg keeps them).
+// declared end (samples past that end are kept, as FFmpeg keeps them). The
+// stream ends at audioEnd, before the tags that may end the file.
 // The tag frame itself is dropped too, unless it declares neither a frame
 // count nor a size. Without a tag, everything is kept.
-KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t fileSize, const MpegAudioStart& start);
+KeptSamples samplesFfmpegKeeps(int descriptor, std::int64_t audioEnd, const MpegAudioStart& start);
 
 } // namespace tessaloop::decode

@@ -7,6 +7,7 @@
 #include "decode/StereoConverter.h"
 
 #include <cstring>
+#include <string_view>
 
 namespace tessaloop::decode {
 
@@ -100,6 +101,54 @@ OpenedStream openAudioStream(AVIOContext* io)
     return opened;
 }
 
+// The file's length at 48000 Hz as its container tells it (a header, or
+// the bitrate and size); 0 when it does not.
+std::int64_t expectedFrames(const AVFormatContext& format, const AVStream& audio)
+{
+    if (format.duration > 0)
+        return av_rescale(format.duration, outputSampleRate, AV_TIME_BASE);
+    if (audio.duration > 0)
+        return av_rescale_q(audio.duration, audio.time_base, AVRational{1, outputSampleRate});
+    return 0;
+}
+
+TagLayout oggTagLayout(AVCodecID codec)
+{
+    switch (codec) {
+    case AV_CODEC_ID_VORBIS:
+        return TagLayout::oggVorbis;
+    case AV_CODEC_ID_OPUS:
+        return TagLayout::oggOpus;
+    case AV_CODEC_ID_FLAC:
+        return TagLayout::oggFlac;
+    case AV_CODEC_ID_SPEEX:
+        return TagLayout::oggSpeex;
+    default:
+        return TagLayout::none;
+    }
+}
+
+// Where TagLib finds the tags of a file that FFmpeg read with this demuxer.
+TagLayout tagLayoutOf(const AVFormatContext& format, const AVCodecParameters& audio)
+{
+    static const std::pair<std::string_view, TagLayout> layouts[] = {
+        {"mp3", TagLayout::mpeg},  {"flac", TagLayout::flac},   {"asf", TagLayout::asf},
+        {"wav", TagLayout::wav},   {"aiff", TagLayout::aiff},   {"ape", TagLayout::ape},
+        {"wv", TagLayout::wavPack}, {"mpc", TagLayout::musepack}, {"mpc8", TagLayout::musepack},
+        {"tta", TagLayout::trueAudio},
+    };
+    const std::string_view name = format.iformat->name;
+    if (name == "ogg")
+        return oggTagLayout(audio.codec_id);
+    if (name.starts_with("mov,"))
+        return TagLayout::mp4;
+    for (const auto& [demuxer, layout] : layouts) {
+        if (name == demuxer)
+            return layout;
+    }
+    return TagLayout::none;
+}
+
 // Sends the audio stream's packets through the decoder and its frames
 // through the converter. Packets and frames that fail to decode are passed
 // over and a read error ends the stream, as in the ffmpeg program; only a
@@ -112,7 +161,6 @@ public:
     }
 
     int run();
-    bool decodedAny() const { return m_decodedAny; }
     std::int64_t framesWritten() const { return m_converter.framesWritten(); }
 
 private:
@@ -123,7 +171,6 @@ private:
     StereoConverter m_converter;
     PacketPtr m_packet;
     FramePtr m_frame;
-    bool m_decodedAny = false;
 };
 
 int DecodeLoop::run()
@@ -158,7 +205,6 @@ int DecodeLoop::receiveFrames()
             return received;
         if (received < 0)
             return 0;
-        m_decodedAny = true;
         const int converted = m_converter.convert(*m_frame);
         av_frame_unref(m_frame.get());
         if (converted < 0)
@@ -166,23 +212,31 @@ int DecodeLoop::receiveFrames()
     }
 }
 
-} // namespace
-
-InputResult decodeWithFfmpeg(int descriptor, AudioSink& sink)
+InputResult decodeStream(OpenedStream& stream, const FileReader& reader, AudioSink& sink)
 {
-    FileReader reader(descriptor);
-    OpenedStream stream = openAudioStream(reader.context());
-    if (stream.error < 0)
-        return noAudio(stream.error);
     DecodeLoop loop(stream, sink);
     const int result = loop.run();
     if (reader.readError() != 0)
         return {loop.framesWritten(), Failure{FailureKind::unreadable, std::strerror(reader.readError())}};
-    if (!loop.decodedAny())
+    if (loop.framesWritten() == 0)
         return noAudio(result);
     if (result < 0)
         return {loop.framesWritten(), Failure{FailureKind::noAudio, ffmpegFailureDetail(result)}};
     return {loop.framesWritten(), std::nullopt};
+}
+
+} // namespace
+
+FfmpegDecoded decodeWithFfmpeg(int descriptor, ByteRange bytes, AudioSink& sink, ReportSink& listener)
+{
+    FileReader reader(descriptor, bytes);
+    OpenedStream stream = openAudioStream(reader.context());
+    if (stream.error < 0)
+        return {noAudio(stream.error)};
+    const AVStream& audio = *stream.format->streams[stream.streamIndex];
+    if (const std::int64_t frames = expectedFrames(*stream.format, audio); frames > 0)
+        listener.reportLength(frames);
+    return {decodeStream(stream, reader, sink), tagLayoutOf(*stream.format, *audio.codecpar)};
 }
 
 } // namespace tessaloop::decode

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace tessaloop::decode {
 
@@ -28,5 +31,13 @@ public:
 private:
     int m_descriptor = -1;
 };
+
+// Reads into bytes from offset without moving the file position; returns
+// how many bytes were read: fewer at the end of the file or on an error,
+// whose errno goes to error.
+std::size_t readInto(int descriptor, std::int64_t offset, std::span<std::uint8_t> bytes, int* error = nullptr);
+
+// Reads up to size bytes at offset, as readInto().
+std::vector<std::uint8_t> readAt(int descriptor, std::int64_t offset, std::size_t size, int* error = nullptr);
 
 } // namespace tessaloop::decode

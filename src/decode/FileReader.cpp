@@ -1,9 +1,10 @@
 #include "decode/FileReader.h"
 
-#include <cerrno>
+#include "decode/FileDescriptor.h"
+
+#include <algorithm>
+#include <cstdio>
 #include <new>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace tessaloop::decode {
 
@@ -13,7 +14,7 @@ constexpr int bufferSize = 64 * 1024;
 
 } // namespace
 
-FileReader::FileReader(int descriptor) : m_descriptor(descriptor)
+FileReader::FileReader(int descriptor, ByteRange bytes) : m_descriptor(descriptor), m_bytes(bytes)
 {
     BufferPtr buffer(static_cast<unsigned char*>(av_malloc(bufferSize)));
     if (!buffer)
@@ -28,30 +29,46 @@ FileReader::FileReader(int descriptor) : m_descriptor(descriptor)
 int FileReader::read(void* opaque, std::uint8_t* buffer, int size)
 {
     auto* reader = static_cast<FileReader*>(opaque);
-    for (;;) {
-        const ssize_t count = ::read(reader->m_descriptor, buffer, static_cast<std::size_t>(size));
-        if (count > 0)
-            return static_cast<int>(count);
-        if (count == 0)
-            return AVERROR_EOF;
-        if (errno != EINTR) {
-            reader->m_readError = errno;
-            return AVERROR(errno);
-        }
-    }
+    const std::int64_t left = reader->m_bytes.size() - reader->m_position;
+    if (left <= 0)
+        return AVERROR_EOF;
+    const auto wanted = std::size_t(std::min<std::int64_t>(size, left));
+    int error = 0;
+    const std::size_t count
+        = readInto(reader->m_descriptor, reader->m_bytes.begin + reader->m_position, std::span(buffer, wanted), &error);
+    reader->m_position += std::int64_t(count);
+    if (count > 0)
+        return int(count);
+    if (error == 0)
+        return AVERROR_EOF;
+    reader->m_readError = error;
+    return AVERROR(error);
 }
 
 std::int64_t FileReader::seek(void* opaque, std::int64_t offset, int whence)
 {
-    const auto* reader = static_cast<const FileReader*>(opaque);
-    if ((whence & ~AVSEEK_FORCE) == AVSEEK_SIZE) {
-        struct stat status {};
-        if (::fstat(reader->m_descriptor, &status) != 0)
-            return AVERROR(errno);
-        return status.st_size;
+    auto* reader = static_cast<FileReader*>(opaque);
+    const std::int64_t size = reader->m_bytes.size();
+    std::int64_t position = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case AVSEEK_SIZE:
+        return size;
+    case SEEK_SET:
+        position = offset;
+        break;
+    case SEEK_CUR:
+        position = reader->m_position + offset;
+        break;
+    case SEEK_END:
+        position = size + offset;
+        break;
+    default:
+        return AVERROR(EINVAL);
     }
-    const off_t position = ::lseek(reader->m_descriptor, offset, whence & ~AVSEEK_FORCE);
-    return position < 0 ? AVERROR(errno) : position;
+    if (position < 0)
+        return AVERROR(EINVAL);
+    reader->m_position = position;
+    return position;
 }
 
 } // namespace tessaloop::decode

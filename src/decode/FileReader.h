@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/FfmpegHandles.h"
+#include "decode/FileRegions.h"
 
 #include <cstdint>
 
@@ -8,9 +9,10 @@ namespace tessaloop::decode {
 
 // Lets libavformat read one file that we opened, through read and seek
 // callbacks on its descriptor: no path, protocol or URL is ever involved.
+// It sees only the bytes of a range, as if they were the whole file.
 class FileReader {
 public:
-    explicit FileReader(int descriptor);
+    FileReader(int descriptor, ByteRange bytes);
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
 
@@ -23,6 +25,8 @@ private:
     static std::int64_t seek(void* opaque, std::int64_t offset, int whence);
 
     int m_descriptor;
+    ByteRange m_bytes;
+    std::int64_t m_position = 0; // within the range
     int m_readError = 0;
     IoContextPtr m_context;
 };

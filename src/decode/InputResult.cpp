@@ -1,5 +1,11 @@
 #include "decode/InputResult.h"
 
+extern "C" {
+#include <libavutil/base64.h>
+}
+
+#include <utility>
+
 namespace tessaloop::decode {
 
 namespace {
@@ -35,6 +41,33 @@ std::string oneLine(std::string_view text)
     return line;
 }
 
+std::string base64Of(const std::vector<std::uint8_t>& bytes)
+{
+    std::string text(AV_BASE64_SIZE(bytes.size()), '\0');
+    av_base64_encode(text.data(), int(text.size()), bytes.data(), int(bytes.size()));
+    text.resize(text.size() - 1); // the terminating zero
+    return text;
+}
+
+// The tags are bounded and free of control characters already.
+std::string tagLines(const InputTags& tags)
+{
+    const std::pair<const char*, const std::string*> texts[] = {
+        {"title", &tags.title}, {"artist", &tags.artist}, {"album", &tags.album},
+        {"albumartist", &tags.albumArtist}, {"year", &tags.year}, {"genre", &tags.genre},
+        {"composer", &tags.composer},
+    };
+    std::string lines;
+    for (const auto& [name, text] : texts) {
+        if (!text->empty())
+            lines += std::string("tag ") + name + ' ' + *text + '\n';
+    }
+    if (tags.cover)
+        lines += "cover " + tags.cover->mimeType + ' ' + base64Of(tags.cover->data) + ' ' + tags.cover->description
+            + '\n';
+    return lines;
+}
+
 } // namespace
 
 std::string_view failureKindName(FailureKind kind)
@@ -56,12 +89,17 @@ std::string_view failureKindName(FailureKind kind)
     return "noaudio";
 }
 
-std::string reportLine(const InputResult& result)
+std::string reportLines(const InputResult& result)
 {
-    if (!result.failure)
-        return "ok " + std::to_string(result.frames) + '\n';
-    return "fail " + std::string(failureKindName(result.failure->kind)) + ' ' + oneLine(result.failure->detail)
-        + '\n';
+    if (result.failure)
+        return "fail " + std::string(failureKindName(result.failure->kind)) + ' ' + oneLine(result.failure->detail)
+            + '\n';
+    return tagLines(result.tags) + "ok " + std::to_string(result.frames) + '\n';
+}
+
+std::string lengthLine(std::int64_t frames)
+{
+    return "length " + std::to_string(frames) + '\n';
 }
 
 } // namespace tessaloop::decode

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decode/InputTags.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -17,14 +19,23 @@ struct Failure {
     std::string detail; // the library's or system's own words, possibly empty
 };
 
-// What one input came to: the sample frames written for it, or why it failed.
+// What one input came to: the sample frames written for it and its tags,
+// or why it failed.
 struct InputResult {
     std::int64_t frames = 0;
     std::optional<Failure> failure;
+    InputTags tags = {};
 };
 
-// The one line that reports an input: "ok <frames>" or "fail <kind> <detail>",
-// with the detail's control characters made spaces and its length bounded.
-std::string reportLine(const InputResult& result);
+// The lines that report an input, each ended by a line feed. A decoded
+// input's tags come first, one line each ("tag <name> <text>", "cover
+// <MIME type> <base64 bytes> <description>"), then "ok <frames>"; a failed
+// one is the one line "fail <kind> <detail>", with the detail's control
+// characters made spaces and its length bounded.
+std::string reportLines(const InputResult& result);
+
+// "length <frames>": an input's length as its container tells it, before
+// it is decoded.
+std::string lengthLine(std::int64_t frames);
 
 } // namespace tessaloop::decode

@@ -4,13 +4,16 @@ namespace tessaloop::decode {
 
 SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink& audio, ReportSink& reports)
 {
+    PictureWanted picture = PictureWanted::yes;
     try {
         while (const std::optional<std::string> path = paths.next()) {
-            const InputResult result = decodeInput(*path, options, audio);
+            const InputResult result = decodeInput(*path, options, audio, reports, picture);
             audio.flush();
             reports.report(result);
             if (result.failure)
                 return SessionEnd::inputFailed;
+            if (result.tags.cover)
+                picture = PictureWanted::no;
         }
         return SessionEnd::allDecoded;
     } catch (const OutputClosed&) {

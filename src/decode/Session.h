@@ -4,15 +4,9 @@
 #include "decode/DecodeInput.h"
 #include "decode/InputResult.h"
 #include "decode/PathReader.h"
+#include "decode/ReportSink.h"
 
 namespace tessaloop::decode {
-
-// Hears how each input went, once all its audio has been flushed.
-class ReportSink {
-public:
-    virtual ~ReportSink() = default;
-    virtual void report(const InputResult& result) = 0;
-};
 
 enum class SessionEnd {
     allDecoded,  // the paths ran out and every input was decoded
@@ -20,7 +14,9 @@ enum class SessionEnd {
     outputClosed // the audio's reader went away
 };
 
-// Decodes path after path into the one audio sink, reporting each.
+// Decodes path after path into the one audio sink, reporting each. Only
+// the first input with a cover gives its picture: the joined file takes no
+// other.
 SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink& audio, ReportSink& reports);
 
 // The program's exit status for how the session ended.

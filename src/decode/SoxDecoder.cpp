@@ -66,15 +66,15 @@ InputResult failed(FailureKind kind, std::string detail, std::int64_t frames = 0
 
 } // namespace
 
-InputResult decodeWithSox(const std::string& soxProgram, int descriptor, std::int64_t fileSize,
+InputResult decodeWithSox(const std::string& soxProgram, int descriptor, std::int64_t audioEnd,
                           const MpegAudioStart& start, AudioSink& sink)
 {
     ChildProcess sox;
     if (const int error = sox.start(soxArguments(soxProgram, start.header.sampleRate)); error != 0)
         return failed(FailureKind::noAudio, soxProgram + ": " + std::strerror(error));
     StereoConverter converter(sink);
-    KeptSampleFilter filter(samplesFfmpegKeeps(descriptor, fileSize, start), start.header.sampleRate, converter);
-    SoxTransfer transfer(sox, descriptor, start.offset,
+    KeptSampleFilter filter(samplesFfmpegKeeps(descriptor, audioEnd, start), start.header.sampleRate, converter);
+    SoxTransfer transfer(sox, descriptor, {start.offset, audioEnd},
                          [&filter](std::span<const std::int32_t> samples) { return filter.take(samples); });
     if (const int result = transfer.run(); result < 0)
         return failed(FailureKind::noAudio, ffmpegFailureDetail(result), converter.framesWritten());

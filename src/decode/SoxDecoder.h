@@ -13,8 +13,9 @@ namespace tessaloop::decode {
 // sox's standard input, so sox never sees a path. sox decodes at the
 // stream's own rate; the encoder delay and padding that the file declares
 // are dropped as FFmpeg drops them, and the result goes through the same
-// stereo mix and resampling as FFmpeg's output.
-InputResult decodeWithSox(const std::string& soxProgram, int descriptor, std::int64_t fileSize,
+// stereo mix and resampling as FFmpeg's output. The stream runs from its
+// start to audioEnd, where the tags that may end the file begin.
+InputResult decodeWithSox(const std::string& soxProgram, int descriptor, std::int64_t audioEnd,
                           const MpegAudioStart& start, AudioSink& sink);
 
 } // namespace tessaloop::decode

@@ -2,8 +2,9 @@
 
 #include "decode/AudioSink.h"
 #include "decode/FfmpegHandles.h"
-#include "decode/MpegAudioStart.h"
+#include "decode/FileDescriptor.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -31,8 +32,8 @@ ssize_t readRetrying(int descriptor, void* buffer, std::size_t size)
 
 } // namespace
 
-SoxTransfer::SoxTransfer(ChildProcess& sox, int descriptor, std::int64_t offset, Receiver receiver)
-    : m_sox(sox), m_descriptor(descriptor), m_offset(offset), m_receiver(std::move(receiver)),
+SoxTransfer::SoxTransfer(ChildProcess& sox, int descriptor, ByteRange audio, Receiver receiver)
+    : m_sox(sox), m_descriptor(descriptor), m_offset(audio.begin), m_end(audio.end), m_receiver(std::move(receiver)),
       m_samples(chunkSize / sizeof(std::int32_t))
 {
 }
@@ -80,7 +81,8 @@ bool SoxTransfer::refillInput()
 {
     if (m_fileEnded)
         return false;
-    m_pending = readAt(m_descriptor, m_offset, chunkSize, &m_readError);
+    const auto wanted = std::size_t(std::clamp<std::int64_t>(m_end - m_offset, 0, std::int64_t(chunkSize)));
+    m_pending = readAt(m_descriptor, m_offset, wanted, &m_readError);
     m_pendingSent = 0;
     m_offset += std::int64_t(m_pending.size());
     if (m_pending.size() < chunkSize) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/ChildProcess.h"
+#include "decode/FileRegions.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,7 +12,7 @@
 namespace tessaloop::decode {
 
 // Moves bytes to and from a running sox until its output ends: the file's
-// audio (from an offset) into its standard input, then a few zero bytes,
+// audio (the bytes of a range) into its standard input, then a few zero bytes,
 // because libmad decodes a frame only once bytes follow it and would leave
 // out the last one; its standard output, in whole interleaved stereo sample
 // frames, to a receiver; the end of its standard error kept for a message.
@@ -21,7 +22,7 @@ public:
     // the transfer.
     using Receiver = std::function<int(std::span<const std::int32_t>)>;
 
-    SoxTransfer(ChildProcess& sox, int descriptor, std::int64_t offset, Receiver receiver);
+    SoxTransfer(ChildProcess& sox, int descriptor, ByteRange audio, Receiver receiver);
 
     // Returns 0 or an AVERROR code (the receiver's, or a failed wait); a
     // failure to read the file ends sox's input and shows in readError().
@@ -38,6 +39,7 @@ private:
     ChildProcess& m_sox;
     int m_descriptor;
     std::int64_t m_offset;
+    std::int64_t m_end;
     Receiver m_receiver;
     std::vector<std::uint8_t> m_pending;
     std::size_t m_pendingSent = 0;

@@ -70,11 +70,17 @@ void DescriptorAudioSink::flush()
     m_used = 0;
 }
 
+// Nothing is left to tell anyone if standard error is gone too.
+void DescriptorReportSink::reportLength(std::int64_t frames)
+{
+    const std::string line = lengthLine(frames);
+    (void)writeAll(m_descriptor, line.data(), line.size());
+}
+
 void DescriptorReportSink::report(const InputResult& result)
 {
-    const std::string line = reportLine(result);
-    // Nothing is left to tell anyone if standard error is gone too.
-    (void)writeAll(m_descriptor, line.data(), line.size());
+    const std::string lines = reportLines(result);
+    (void)writeAll(m_descriptor, lines.data(), lines.size());
 }
 
 } // namespace tessaloop::decode

@@ -22,10 +22,11 @@ private:
     std::size_t m_used = 0;
 };
 
-// Writes each report as one line to a descriptor (standard error).
+// Writes the reports, line by line, to a descriptor (standard error).
 class DescriptorReportSink : public ReportSink {
 public:
     explicit DescriptorReportSink(int descriptor) : m_descriptor(descriptor) {}
+    void reportLength(std::int64_t frames) override;
     void report(const InputResult& result) override;
 
 private:

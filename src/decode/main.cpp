@@ -1,18 +1,38 @@
 // tessaloop-decode [--sox <path to sox>]
 // Reads NUL-terminated paths on standard input and writes their audio, one
 // after the other, to standard output as raw signed 32-bit little-endian
-// stereo at 48000 Hz; reports each input on standard error ("ok <frames>"
-// or "fail <kind> <detail>"). Exit status: 0 every input decoded, 1 an input
-// failed, 2 bad arguments, 3 standard output closed.
+// stereo at 48000 Hz; reports each input on standard error (its length,
+// its tags, then "ok <frames>"; or "fail <kind> <detail>"). Exit status: 0
+// every input decoded, 1 an input failed, 2 bad arguments, 3 standard
+// output closed.
 #include "decode/CommandLine.h"
 #include "decode/FfmpegLog.h"
 #include "decode/Session.h"
 #include "decode/StandardStreams.h"
 
 #include <csignal>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace tessaloop::decode;
+
+namespace {
+
+// Far more than decoding and a cover take. A tag that claims more (a
+// compressed frame that inflates to gigabytes) then fails to allocate and
+// costs that file its tags, not the machine its memory.
+constexpr rlim_t memoryLimit = rlim_t(1) << 30;
+
+void limitMemory()
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_DATA, &limit) != 0 || limit.rlim_cur <= memoryLimit)
+        return;
+    limit.rlim_cur = memoryLimit;
+    ::setrlimit(RLIMIT_DATA, &limit);
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -25,6 +45,7 @@ int main(int argc, char** argv)
     }
     // A reader that goes away shows as a failed write, not as a silent death.
     std::signal(SIGPIPE, SIG_IGN);
+    limitMemory();
     captureFfmpegLog();
     PathReader paths(STDIN_FILENO);
     DescriptorAudioSink audio(STDOUT_FILENO);

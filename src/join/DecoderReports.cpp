@@ -1,12 +1,12 @@
 #include "join/DecoderReports.h"
 
-#include <QStringList>
+#include <utility>
 
 namespace tessaloop {
 
 namespace {
 
-std::optional<DecoderReport::Kind> failureKind(const QString& word)
+std::optional<DecoderReport::Kind> failureKind(QByteArrayView word)
 {
     using Kind = DecoderReport::Kind;
     static const std::pair<const char*, Kind> kinds[] = {
@@ -14,7 +14,7 @@ std::optional<DecoderReport::Kind> failureKind(const QString& word)
         {"special", Kind::Special}, {"empty", Kind::Empty},           {"noaudio", Kind::NoAudio},
     };
     for (const auto& [name, kind] : kinds) {
-        if (word == QLatin1String(name))
+        if (word == name)
             return kind;
     }
     return std::nullopt;
@@ -25,27 +25,95 @@ QString withDetail(const QString& sentence, const QString& detail)
     return detail.isEmpty() ? sentence : sentence + QStringLiteral(" [") + detail + QLatin1Char(']');
 }
 
+// The line after its first word, split once more at the first blank.
+std::pair<QByteArrayView, QByteArrayView> firstWordAndRest(QByteArrayView text)
+{
+    const qsizetype blank = text.indexOf(' ');
+    if (blank < 0)
+        return {text, {}};
+    return {text.first(blank), text.sliced(blank + 1)};
+}
+
+std::optional<qint64> count(QByteArrayView text)
+{
+    bool isNumber = false;
+    const qint64 value = text.toLongLong(&isNumber);
+    return isNumber && value >= 0 ? std::optional(value) : std::nullopt;
+}
+
+// The decoder names a picture by its bytes: only these types are covers.
+bool isCoverType(QByteArrayView mimeType)
+{
+    for (const char* known : {"image/jpeg", "image/png", "image/gif", "image/webp"}) {
+        if (mimeType == known)
+            return true;
+    }
+    return false;
+}
+
+std::optional<DecoderReport> coverReport(QByteArrayView rest)
+{
+    const auto [mimeType, afterType] = firstWordAndRest(rest);
+    const auto [base64, description] = firstWordAndRest(afterType);
+    DecoderReport report;
+    report.kind = DecoderReport::Kind::Cover;
+    report.picture.data = QByteArray::fromBase64(base64.toByteArray());
+    if (!isCoverType(mimeType) || report.picture.data.isEmpty())
+        return std::nullopt;
+    report.picture.mimeType = QString::fromLatin1(mimeType);
+    report.picture.description = QString::fromUtf8(description);
+    return report;
+}
+
 } // namespace
 
-std::optional<DecoderReport> DecoderReport::parse(const QString& line)
+std::optional<DecoderReport> DecoderReport::parse(QByteArrayView line)
 {
-    const QStringList words = line.split(QLatin1Char(' '));
+    const auto [word, rest] = firstWordAndRest(line);
     DecoderReport report;
-    if (words.size() == 2 && words.first() == QLatin1String("ok")) {
-        bool isNumber = false;
-        report.sampleFrames = words.at(1).toLongLong(&isNumber);
-        if (!isNumber || report.sampleFrames < 0)
+    if (word == "ok" || word == "length") {
+        const auto frames = count(rest);
+        if (!frames)
             return std::nullopt;
+        report.kind = word == "ok" ? Kind::Decoded : Kind::Length;
+        report.sampleFrames = *frames;
         return report;
     }
-    if (words.size() < 2 || words.first() != QLatin1String("fail"))
+    if (word == "tag") {
+        const auto [name, text] = firstWordAndRest(rest);
+        report.kind = Kind::Tag;
+        report.tagName = QString::fromLatin1(name);
+        report.text = QString::fromUtf8(text);
+        return report;
+    }
+    if (word == "cover")
+        return coverReport(rest);
+    if (word != "fail")
         return std::nullopt;
-    const auto kind = failureKind(words.at(1));
+    const auto [kindName, detail] = firstWordAndRest(rest);
+    const auto kind = failureKind(kindName);
     if (!kind)
         return std::nullopt;
     report.kind = *kind;
-    report.detail = line.section(QLatin1Char(' '), 2).trimmed();
+    report.text = QString::fromUtf8(detail).trimmed();
     return report;
+}
+
+void addTag(InputTags& tags, const DecoderReport& report)
+{
+    if (report.kind == DecoderReport::Kind::Cover) {
+        tags.cover = report.picture;
+        return;
+    }
+    static const std::pair<const char*, QString InputTags::*> fields[] = {
+        {"title", &InputTags::title}, {"artist", &InputTags::artist}, {"album", &InputTags::album},
+        {"albumartist", &InputTags::albumArtist}, {"year", &InputTags::year}, {"genre", &InputTags::genre},
+        {"composer", &InputTags::composer},
+    };
+    for (const auto& [name, field] : fields) {
+        if (report.tagName == QLatin1String(name))
+            tags.*field = report.text;
+    }
 }
 
 QString failureReason(const DecoderReport& report, const QString& input)
@@ -57,7 +125,7 @@ QString failureReason(const DecoderReport& report, const QString& input)
     case Kind::Unreadable:
         return withDetail(QStringLiteral("\"%1\" cannot be opened: you may not have permission to read it.")
                               .arg(input),
-                          report.detail);
+                          report.text);
     case Kind::Folder:
         return QStringLiteral("\"%1\" is a folder, not an audio file.").arg(input);
     case Kind::Special:
@@ -69,7 +137,10 @@ QString failureReason(const DecoderReport& report, const QString& input)
         return withDetail(QStringLiteral("\"%1\" holds no audio that can be read: it may be damaged or not an "
                                          "audio file at all.")
                               .arg(input),
-                          report.detail);
+                          report.text);
+    case Kind::Length:
+    case Kind::Tag:
+    case Kind::Cover:
     case Kind::Decoded:
         break;
     }

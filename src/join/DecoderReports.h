@@ -1,15 +1,23 @@
 #pragma once
 
+#include "join/InputTags.h"
+
+#include <QByteArrayView>
 #include <QString>
 
 #include <optional>
 
 namespace tessaloop {
 
-// What the decoder says of one input, one line each on its error output:
-// "ok <sample frames written>" or "fail <kind> <its own words>".
+// One line that the decoder writes on its error output about the input in
+// hand: its length ("length <sample frames>") as soon as it is open; its
+// tags ("tag <name> <text>", "cover <MIME type> <base64> <description>");
+// then "ok <sample frames written>", or "fail <kind> <its own words>".
 struct DecoderReport {
     enum class Kind {
+        Length,
+        Tag,
+        Cover,
         Decoded,
         Missing,    // no such file (any more)
         Unreadable, // no permission, or another failure to open
@@ -19,12 +27,24 @@ struct DecoderReport {
         NoAudio,    // opened, but nothing in it decodes as audio
     };
     Kind kind = Kind::Decoded;
-    qint64 sampleFrames = 0; // for Decoded
-    QString detail;          // the decoder's own words for a failure
+    qint64 sampleFrames = 0; // Length, Decoded
+    QString tagName;         // Tag
+    QString text;            // Tag: its text; a failure: the decoder's own words
+    TagPicture picture;      // Cover
 
-    // One report line, without its line end; nothing for a line that is no report.
-    static std::optional<DecoderReport> parse(const QString& line);
+    bool ends() const { return kind != Kind::Length && kind != Kind::Tag && kind != Kind::Cover; }
+    bool failed() const { return ends() && kind != Kind::Decoded; }
+
+    // One line, without its line end; nothing for a line that is no report.
+    static std::optional<DecoderReport> parse(QByteArrayView line);
 };
+
+// The longest line the decoder writes: a cover of 16 MB in base64, with
+// its description.
+inline constexpr qsizetype longestDecoderReport = 16 * 1024 * 1024 / 3 * 4 + 64 * 1024;
+
+// Adds a Tag or Cover report to the tags of the input in hand.
+void addTag(InputTags& tags, const DecoderReport& report);
 
 // Why the join failed at input, in plain words that name the file: what the
 // user can do about it, and the decoder's own words after it in brackets.

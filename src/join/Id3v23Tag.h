@@ -12,4 +12,7 @@ namespace tessaloop {
 // is nothing to say.
 QByteArray renderId3v23Tag(const JoinedTagContent& content);
 
+// The most bytes an ID3v2 tag can hold: its size field has 28 bits.
+inline constexpr qint64 largestId3v2Tag = (qint64(1) << 28) - 1 + 10;
+
 } // namespace tessaloop

@@ -38,10 +38,10 @@ public:
     // Whether Joined.mp3 gets a chapter per input (it does unless told).
     void setChapters(bool chapters) { m_chapters = chapters; }
 
-    // Told as the tools join: the entry being decoded (from 0) and the
-    // seconds of audio joined so far. The window shows its own counter
+    // Told as the tools join: the entry being decoded (from 0) and how much
+    // of it is joined, from 0 to 1. The window shows its own counter
     // instead; the join without a window shows this.
-    using ToolProgress = std::function<void(qsizetype entry, double secondsJoined)>;
+    using ToolProgress = std::function<void(qsizetype entry, double entryDone)>;
     void setToolProgress(ToolProgress progress) { m_toolProgress = std::move(progress); }
 
 private:

@@ -8,12 +8,13 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <utility>
+
 namespace tessaloop {
 
 namespace {
 
-// A report line is short; anything longer is not the decoder's and is cut.
-constexpr qsizetype longestReportLine = 4096;
 // The decoder's exit code when its output has no reader any more.
 constexpr int decoderLostItsReader = 3;
 // Only the end of sox's error output matters: its last progress and, if it
@@ -94,29 +95,41 @@ void JoinPipeline::endInputs()
         m_decoder.closeWriteChannel();
 }
 
+// Anything longer than a report is not the decoder's and is cut.
 void JoinPipeline::readDecoderReports()
 {
     m_decoderLine += m_decoder.readAllStandardError();
-    qsizetype end = 0;
-    while ((end = m_decoderLine.indexOf('\n')) >= 0) {
-        takeReport(QString::fromUtf8(m_decoderLine.left(end)));
-        m_decoderLine.remove(0, end + 1);
-    }
-    if (m_decoderLine.size() > longestReportLine)
-        m_decoderLine.truncate(longestReportLine);
+    qsizetype begin = 0;
+    for (qsizetype end = 0; (end = m_decoderLine.indexOf('\n', begin)) >= 0; begin = end + 1)
+        takeReport(QByteArrayView(m_decoderLine).sliced(begin, end - begin));
+    m_decoderLine.remove(0, begin);
+    if (m_decoderLine.size() > longestDecoderReport)
+        m_decoderLine.truncate(longestDecoderReport);
 }
 
-void JoinPipeline::takeReport(const QString& line)
+void JoinPipeline::takeReport(QByteArrayView line)
 {
     const auto report = DecoderReport::parse(line);
     if (!report || m_failedInput)
         return;
-    if (report->kind != DecoderReport::Kind::Decoded) {
-        m_failedInput = report;
+    using Kind = DecoderReport::Kind;
+    switch (report->kind) {
+    case Kind::Length:
+        m_lengthInHand = report->sampleFrames;
         return;
+    case Kind::Tag:
+    case Kind::Cover:
+        addTag(m_tagsInHand, *report);
+        return;
+    case Kind::Decoded:
+        m_decoded.append({m_inputs.value(inputInHand()), report->sampleFrames, std::exchange(m_tagsInHand, {})});
+        m_framesDecoded += report->sampleFrames;
+        m_lengthInHand = 0;
+        tellProgress();
+        return;
+    default:
+        m_failedInput = report;
     }
-    m_decodedFrames.append(report->sampleFrames);
-    tellProgress();
 }
 
 void JoinPipeline::decoderFinished()
@@ -166,7 +179,17 @@ void JoinPipeline::readEncoderProgress()
 void JoinPipeline::tellProgress()
 {
     if (m_progress && inputInHand() < m_inputs.size())
-        m_progress(inputInHand(), m_secondsJoined);
+        m_progress(inputInHand(), inputDone());
+}
+
+// sox counts the seconds it has read of the joined audio.
+double JoinPipeline::inputDone() const
+{
+    if (m_lengthInHand <= 0)
+        return 0;
+    const double secondsBefore = double(m_framesDecoded) / outputSampleRate;
+    const double secondsInHand = double(m_lengthInHand) / outputSampleRate;
+    return std::clamp((m_secondsJoined - secondsBefore) / secondsInHand, 0.0, 1.0);
 }
 
 bool JoinPipeline::isRunning() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/DecoderReports.h"
+#include "join/JoinedInput.h"
 #include "join/ToolRun.h"
 
 #include <QList>
@@ -18,17 +19,18 @@ namespace tessaloop {
 // stereo, into one pipe; sox reads the pipe and encodes the joined audio into
 // the output at the chosen bitrate. The chain can start before the list is
 // complete, so the work goes on while the window walks the list. After each
-// input the decoder tells how many sample frames it gave; one input is open
-// at a time, whatever the length of the list or of an input.
+// input the decoder tells how many sample frames it gave and what its tags
+// say; one input is open at a time, whatever the length of the list or of
+// an input. Only the decoder ever reads an input.
 //
 // It fails when an input cannot be decoded (the reason names the file), when
 // the decoder stops, or when sox fails (its own words); an output sox may
 // have begun is then the caller's to discard.
 class JoinPipeline : public ToolRun {
 public:
-    // Told as the tools go: the input being decoded (from 0) and the seconds
-    // of joined audio sox has encoded so far.
-    using Progress = std::function<void(qsizetype input, double secondsJoined)>;
+    // Told as the tools go: the input being decoded (from 0) and how much of
+    // it sox has taken in, from 0 to 1 (0 while its length is not known).
+    using Progress = std::function<void(qsizetype input, double inputDone)>;
 
     JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath);
     ~JoinPipeline() override;
@@ -54,15 +56,15 @@ public:
     bool failedAtAnInput() const { return m_failedAtAnInput; }
 
     const QStringList& inputs() const { return m_inputs; }
-    // The sample frames at 48000 Hz that each input gave, for the inputs
-    // decoded so far, in list order.
-    const QList<qint64>& decodedFrames() const { return m_decodedFrames; }
+    // The inputs decoded so far, in list order, each with the sample frames
+    // at 48000 Hz that it gave and its tags.
+    const QList<JoinedInput>& decodedInputs() const { return m_decoded; }
 
 private:
     enum class Stage { NotStarted, Running, StartFailed };
 
     void readDecoderReports();
-    void takeReport(const QString& line);
+    void takeReport(QByteArrayView line);
     void decoderFinished();
     void encoderFinished();
     void noteEnded();
@@ -71,14 +73,18 @@ private:
     bool decoderGaveEverything() const;
     QString decoderFailure() const;
     QString encoderFailure(const RunResult& result) const;
-    qsizetype inputInHand() const { return m_decodedFrames.size(); }
+    qsizetype inputInHand() const { return m_decoded.size(); }
+    double inputDone() const;
 
     QString m_soxProgram;
     QProcess m_encoder;
     QProcess m_decoder;
     Stage m_stage = Stage::NotStarted;
     QStringList m_inputs;
-    QList<qint64> m_decodedFrames;
+    QList<JoinedInput> m_decoded;
+    InputTags m_tagsInHand;    // of the input being decoded, as reported so far
+    qint64 m_lengthInHand = 0; // its length as its container tells, 0 if unknown
+    qint64 m_framesDecoded = 0;
     std::optional<DecoderReport> m_failedInput; // the report of the input that failed
     bool m_inputsEnded = false;
     bool m_killed = false;

@@ -42,11 +42,7 @@ void JoinRun::toolsFinished()
 
 void JoinRun::startFinishing()
 {
-    QList<JoinedInput> inputs;
-    const QList<qint64>& frames = m_tools.decodedFrames();
-    for (qsizetype index = 0; index < frames.size(); ++index)
-        inputs.append({m_tools.inputs().at(index), frames.at(index)});
-    m_finishing.reset(QThread::create([this, inputs] {
+    m_finishing.reset(QThread::create([this, inputs = m_tools.decodedInputs()] {
         m_finishFailure = finishJoinedFile(m_encodedPath, inputs, m_options);
     }));
     // Told here, in this thread, once the finishing has returned.

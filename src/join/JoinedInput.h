@@ -1,5 +1,7 @@
 #pragma once
 
+#include "join/InputTags.h"
+
 #include <QString>
 
 namespace tessaloop {
@@ -8,6 +10,7 @@ namespace tessaloop {
 struct JoinedInput {
     QString path;
     qint64 samples = 0; // per channel, at 48000 Hz: its length in the joined audio
+    InputTags tags = {}; // as the decoder read them
 };
 
 } // namespace tessaloop

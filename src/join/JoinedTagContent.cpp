@@ -17,14 +17,26 @@ constexpr QString InputTags::*sharedTexts[] = {
     &InputTags::year, &InputTags::genre, &InputTags::composer,
 };
 
-void takeWhatIsMissing(InputTags& shared, InputTags&& input)
+void takeWhatIsMissing(InputTags& shared, const InputTags& input)
 {
     for (QString InputTags::*text : sharedTexts) {
         if ((shared.*text).isEmpty())
-            shared.*text = std::move(input.*text);
+            shared.*text = input.*text;
     }
     if (!shared.cover)
-        shared.cover = std::move(input.cover);
+        shared.cover = input.cover;
+}
+
+// A file's name is a chapter title when its tags give none; a name can
+// hold what a title must not (a line break, an escape): each becomes a blank.
+QString chapterTitleFromName(const QString& path)
+{
+    QString title = QFileInfo(path).completeBaseName();
+    for (QChar& character : title) {
+        if (character.category() == QChar::Other_Control)
+            character = QLatin1Char(' ');
+    }
+    return title;
 }
 
 quint32 millisecondsAt(qint64 sample)
@@ -40,9 +52,8 @@ JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withCha
     JoinedTagContent content;
     QStringList titles;
     for (const JoinedInput& input : inputs) {
-        InputTags tags = readInputTags(input.path, content.tags.cover ? PictureWanted::No : PictureWanted::Yes);
-        titles.append(tags.title.isEmpty() ? QFileInfo(input.path).completeBaseName() : tags.title);
-        takeWhatIsMissing(content.tags, std::move(tags));
+        titles.append(input.tags.title.isEmpty() ? chapterTitleFromName(input.path) : input.tags.title);
+        takeWhatIsMissing(content.tags, input.tags);
     }
     content.tags.title = content.tags.album;
     if (withChapters)

@@ -22,8 +22,8 @@ struct JoinedTagContent {
     QList<Chapter> chapters;
 };
 
-// Reads every input's tags. An input whose tags cannot be read gives none,
-// and its chapter is titled by its file name.
+// From every input's tags: an input without a title gives its chapter its
+// file name.
 JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withChapters);
 
 // Each input's place in the joined audio. The bounds are the running sums

@@ -21,11 +21,11 @@ void TestConsoleProgress::terminalLineIsRewrittenWithPercent()
 {
     CapturedStream captured;
     ConsoleProgress progress(captured.stream(), true);
-    progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {30, 10});
+    progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {300, 100});
     progress.show(0, 0);
-    progress.show(0, 0.1); // still 0%: nothing new to draw
-    progress.show(1, 30);
-    progress.show(1, 40); // never shows 100% before the join has ended
+    progress.show(0, 0.001); // still 0%: nothing new to draw
+    progress.show(1, 0);
+    progress.show(1, 1); // never shows 100% before the join has ended
     progress.finish();
     QCOMPARE(captured.bytes(), QByteArray("\rJoining 1/2 (0%): one.mp3\033[K"
                                          "\rJoining 2/2 (75%): two.mp3\033[K"
@@ -38,8 +38,8 @@ void TestConsoleProgress::plainLinesOnePerFile()
     ConsoleProgress progress(captured.stream(), false);
     progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {});
     progress.show(0, 0);
-    progress.show(0, 12);
-    progress.show(1, 20);
+    progress.show(0, 0.5);
+    progress.show(1, 0.5);
     progress.finish();
     QCOMPARE(captured.bytes(), QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two.mp3\n"));
 }

@@ -31,9 +31,15 @@ DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch)
     run.finished = process.waitForFinished(runLimitMs) && process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
     run.audio = process.readAllStandardOutput();
-    run.reports = process.readAllStandardError().split('\n');
-    if (!run.reports.isEmpty() && run.reports.last().isEmpty())
-        run.reports.removeLast();
+    run.lines = process.readAllStandardError().split('\n');
+    if (!run.lines.isEmpty() && run.lines.last().isEmpty())
+        run.lines.removeLast();
+    for (const QByteArray& line : std::as_const(run.lines)) {
+        if (line.startsWith("ok ") || line.startsWith("fail "))
+            run.reports.append(line);
+        else if (!line.isEmpty())
+            run.details.append(line);
+    }
     return run;
 }
 

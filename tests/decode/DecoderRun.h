@@ -14,7 +14,9 @@ struct DecoderRun {
     bool finished = false; // exited by itself (no crash, no time-out)
     int exitCode = -1;
     QByteArray audio;      // standard output
-    QByteArrayList reports; // standard error, line by line
+    QByteArrayList reports; // the lines that end each input's report: "ok ..." or "fail ..."
+    QByteArrayList details; // the other lines: lengths and tags
+    QByteArrayList lines;   // all of standard error, line by line
 
     qint64 frames() const { return audio.size() / 8; }
 };

@@ -28,6 +28,12 @@ public:
     qint64 samples = 0;
 };
 
+class IgnoredReports : public tessaloop::decode::ReportSink {
+public:
+    void reportLength(std::int64_t) override {}
+    void report(const tessaloop::decode::InputResult&) override {}
+};
+
 } // namespace
 
 // An input that cannot be decoded is reported with its kind after the good
@@ -163,7 +169,9 @@ void TestDecodeFailures::unreadableInputFails()
     if (::access(QFile::encodeName(locked).constData(), R_OK) == 0)
         QSKIP("running with rights that ignore file permissions");
     CountingSink sink;
-    const auto result = tessaloop::decode::decodeInput(QFile::encodeName(locked).toStdString(), {}, sink);
+    IgnoredReports reports;
+    const auto result = tessaloop::decode::decodeInput(QFile::encodeName(locked).toStdString(), {}, sink, reports,
+                                                       tessaloop::decode::PictureWanted::yes);
     QVERIFY(result.failure.has_value());
     QCOMPARE(int(result.failure->kind), int(FailureKind::unreadable));
     QCOMPARE(QString::fromStdString(result.failure->detail), QStringLiteral("Permission denied"));
@@ -187,8 +195,8 @@ void TestDecodeFailures::argumentsOtherThanSoxAreRefused()
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.audio.isEmpty());
-    QVERIFY(!run.reports.isEmpty());
-    QVERIFY(!run.reports.first().startsWith("ok"));
+    QVERIFY(run.reports.isEmpty());
+    QVERIFY(run.details.first().startsWith("tessaloop-decode: "));
 }
 
 QTEST_GUILESS_MAIN(TestDecodeFailures)

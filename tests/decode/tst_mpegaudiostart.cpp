@@ -1,5 +1,6 @@
 #include "DecodeFixtures.h"
 #include "JoinFixture.h"
+#include "decode/FileRegions.h"
 #include "decode/InputFile.h"
 #include "decode/MpegAudioStart.h"
 
@@ -75,7 +76,8 @@ void TestMpegAudioStart::recognisesMpegAudio()
     QFETCH(bool, recognised);
     const OpenedInput input = openInput(QFile::encodeName(m_folder.filePath(name)).toStdString());
     QVERIFY(!input.failure);
-    const std::optional<MpegAudioStart> start = findMpegAudioStart(input.file.get());
+    const int file = input.file.get();
+    const std::optional<MpegAudioStart> start = findMpegAudioStart(file, id3v2TagsEnd(file, input.size));
     QCOMPARE(start.has_value(), recognised);
     if (!start)
         return;

@@ -1,5 +1,6 @@
 #include "EncodingFixtures.h"
 
+#include "join/DecoderReports.h"
 #include "join/ToolArguments.h"
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace tessaloop::testing {
 
@@ -59,6 +61,34 @@ Pcm pcmOfGraph(const QString& lavfiGraph)
 Pcm decodeToPcm(const QString& path)
 {
     return ffmpegPcm({QStringLiteral("-i"), QStringLiteral("file:") + path});
+}
+
+std::optional<DecodedForJoin> decodeAsAJoin(const QStringList& paths)
+{
+    QProcess decoder;
+    decoder.start(QStringLiteral(TESSALOOP_DECODER), {});
+    for (const QString& path : paths)
+        decoder.write(QFile::encodeName(path) + '\0');
+    decoder.closeWriteChannel();
+    DecodedForJoin decoded;
+    while (decoder.state() != QProcess::NotRunning) {
+        decoder.waitForReadyRead(1000);
+        decoded.pcm.bytes += decoder.readAllStandardOutput();
+    }
+    decoded.pcm.bytes += decoder.readAllStandardOutput();
+    if (decoder.exitStatus() != QProcess::NormalExit || decoder.exitCode() != 0)
+        return std::nullopt;
+    InputTags tags;
+    for (const QByteArray& line : decoder.readAllStandardError().split('\n')) {
+        const std::optional<DecoderReport> report = DecoderReport::parse(line);
+        if (!report || report->kind == DecoderReport::Kind::Length)
+            continue;
+        if (!report->ends())
+            addTag(tags, *report);
+        else
+            decoded.inputs.append({paths.value(decoded.inputs.size()), report->sampleFrames, std::exchange(tags, {})});
+    }
+    return decoded;
 }
 
 bool encodeWithSox(const Pcm& pcm, int kbps, const QString& mp3Path)

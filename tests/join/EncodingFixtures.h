@@ -1,5 +1,7 @@
 #pragma once
 
+#include "join/JoinedInput.h"
+
 #include <QByteArray>
 #include <QJsonObject>
 #include <QList>
@@ -31,6 +33,16 @@ Pcm pcmOfGraph(const QString& lavfiGraph);
 // A file as ffmpeg decodes it for a join: without the delay and padding its
 // header declares, at 48000 Hz, two channels.
 Pcm decodeToPcm(const QString& path);
+
+// What a join's decoder (the built tessaloop-decode) makes of files, in
+// list order: their audio, and each file as the finishing takes it, with
+// its length and tags as the join reads the decoder's reports. Nothing when
+// the decoder fails.
+struct DecodedForJoin {
+    Pcm pcm;
+    QList<JoinedInput> inputs;
+};
+std::optional<DecodedForJoin> decodeAsAJoin(const QStringList& paths);
 
 // Encodes pcm into an MP3 file with the join's own sox command line.
 bool encodeWithSox(const Pcm& pcm, int kbps, const QString& mp3Path);

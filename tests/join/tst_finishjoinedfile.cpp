@@ -202,25 +202,27 @@ void TestFinishJoinedFile::joinedFileCarriesTheInputs_data()
                        {"Don't \"Stop\" – Ünïcødé 日本", "Заголовок 日本語"}};
 }
 
-// Inputs made by ffmpeg and LAME and tagged by TagLib, decoded as a join
-// decodes them, encoded by the join's sox command line, finished: FFmpeg
-// plays exactly the joined samples from the first one on and finds a
-// chapter at each input's place; TagLib finds the tags.
+// Inputs made by ffmpeg and LAME and tagged by TagLib, decoded and their
+// tags read by the join's decoder, encoded by the join's sox command line,
+// finished: FFmpeg plays exactly the joined samples from the first one on
+// and finds a chapter at each input's place; TagLib finds the tags.
 void TestFinishJoinedFile::joinedFileCarriesTheInputs()
 {
     QFETCH(QList<InputToMake>, inputs);
     QFETCH(ExpectedTag, expected);
-    Pcm joined;
-    QList<JoinedInput> joinedInputs;
+    QStringList files;
     qint64 recordingAt = 0;
     for (const InputToMake& input : inputs) {
-        const QString file = path(input.fileName);
-        QVERIFY(makeTaggedFile(file, partOfTheRecording(recordingAt, input.sourceSamples), input.format, input.tags));
+        files.append(path(input.fileName));
+        QVERIFY(makeTaggedFile(files.last(), partOfTheRecording(recordingAt, input.sourceSamples), input.format,
+                               input.tags));
         recordingAt += input.sourceSamples;
-        const Pcm decoded = decodeToPcm(file);
-        joined.bytes += decoded.bytes;
-        joinedInputs.append({file, decoded.frames()});
     }
+    const std::optional<DecodedForJoin> decoded = decodeAsAJoin(files);
+    QVERIFY(decoded);
+    const Pcm& joined = decoded->pcm;
+    const QList<JoinedInput>& joinedInputs = decoded->inputs;
+    QCOMPARE(joinedInputs.size(), files.size());
     const QString finished = encoded(joined);
     QCOMPARE(finishJoinedFile(finished, joinedInputs), QString());
 
@@ -247,14 +249,17 @@ void TestFinishJoinedFile::chaptersCanBeLeftOut()
     const QString input = path(QStringLiteral("tagged.mp3"));
     QVERIFY(makeTaggedFile(input, partOfTheRecording(0, 30000), TagFormat::Id3v24,
                            {fields({{"ARTIST", "Someone"}, {"ALBUM", "Something"}})}));
-    const Pcm pcm = decodeToPcm(input);
-    const QString finished = encoded(pcm);
-    QCOMPARE(finishJoinedFile(finished, {{input, pcm.frames()}, {input, 0}}, {.chapters = false}), QString());
+    const std::optional<DecodedForJoin> decoded = decodeAsAJoin({input});
+    QVERIFY(decoded);
+    const QString finished = encoded(decoded->pcm);
+    QList<JoinedInput> inputs = decoded->inputs;
+    inputs.append({input, 0, inputs.value(0).tags});
+    QCOMPARE(finishJoinedFile(finished, inputs, {.chapters = false}), QString());
     QCOMPARE(probe(finished)[u"chapters"].toArray().size(), 0);
     verifyTag(finished, {{{"TIT2", "Something"}, {"TPE1", "Someone"}, {"TALB", "Something"}}, {}, {}});
 }
 
-// Inputs whose tags cannot be read (here: gone) are titled by their names.
+// Inputs without tags are titled by their names.
 void TestFinishJoinedFile::twoThousandInputsGiveTwoThousandChapters()
 {
     QList<JoinedInput> inputs;

@@ -13,31 +13,20 @@
 #include <taglib/mpegfile.h>
 #include <taglib/tableofcontentsframe.h>
 
-#include <sys/resource.h>
-
 using namespace tessaloop;
 using namespace tessaloop::testing;
-
-Q_DECLARE_METATYPE(tessaloop::testing::TagFormat)
 
 class TestJoinedTags : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void readsEachFormat_data();
-    void readsEachFormat();
-    void takesTheFrontCoverElseTheFirstPicture_data();
-    void takesTheFrontCoverElseTheFirstPicture();
     void sharedTagsComeFromTheFirstInputThatHasEach();
     void chaptersMeetExactly();
     void tagIsId3v23AsTagLibReadsIt();
     void everyChapterIsInTheTableOfContents();
-    void hostileTagsAreOnlyData_data();
-    void hostileTagsAreOnlyData();
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
-    QString tagged(const QString& name, TagFormat format, const TagsToWrite& tags);
     // The rendered tag before a little audio, as TagLib reads the file.
     std::unique_ptr<TagLib::MPEG::File> readBack(const JoinedTagContent& content);
 
@@ -46,8 +35,6 @@ private:
 };
 
 namespace {
-
-const QString shortTone = QStringLiteral("sine=frequency=440:sample_rate=44100:duration=0.1");
 
 QString text(const TagLib::String& value)
 {
@@ -65,30 +52,6 @@ QByteArray bytesOf(const TagLib::ByteVector& bytes)
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-qint64 peakMemoryKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// ID3v2's sizes: seven bits in each byte.
-QByteArray syncSafe(quint32 size)
-{
-    QByteArray bytes;
-    for (const int shift : {21, 14, 7, 0})
-        bytes.append(char(size >> shift & 0x7F));
-    return bytes;
-}
-
-QByteArray bigEndian(quint32 size)
-{
-    QByteArray bytes;
-    for (const int shift : {24, 16, 8, 0})
-        bytes.append(char(size >> shift & 0xFF));
-    return bytes;
-}
-
 } // namespace
 
 void TestJoinedTags::initTestCase()
@@ -96,14 +59,6 @@ void TestJoinedTags::initTestCase()
     m_audio = soxEncoded(pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=0.2")), 128,
                          path(QStringLiteral("audio.mp3")));
     QVERIFY(!m_audio.isEmpty());
-}
-
-QString TestJoinedTags::tagged(const QString& name, TagFormat format, const TagsToWrite& tags)
-{
-    const QString file = path(name);
-    if (!makeTaggedFile(file, shortTone, format, tags))
-        qWarning("cannot make %s", qPrintable(file));
-    return file;
 }
 
 std::unique_ptr<TagLib::MPEG::File> TestJoinedTags::readBack(const JoinedTagContent& content)
@@ -117,119 +72,31 @@ std::unique_ptr<TagLib::MPEG::File> TestJoinedTags::readBack(const JoinedTagCont
     return std::make_unique<TagLib::MPEG::File>(QFile::encodeName(file).constData(), false);
 }
 
-void TestJoinedTags::readsEachFormat_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<TagFormat>("format");
-    QTest::addColumn<bool>("latin1Only");
-    QTest::addColumn<bool>("keepsAllFields"); // ID3v1 has no album artist and composer
-    QTest::addColumn<bool>("keepsPictures");
-    QTest::newRow("ID3v2.4") << "a.mp3" << TagFormat::Id3v24 << false << true << true;
-    QTest::newRow("ID3v2.3") << "b.mp3" << TagFormat::Id3v23 << false << true << true;
-    QTest::newRow("ID3v1 alone") << "c.mp3" << TagFormat::Id3v1 << true << false << false;
-    QTest::newRow("APEv2 alone") << "d.mp3" << TagFormat::Ape << false << true << true;
-    QTest::newRow("FLAC") << "e.flac" << TagFormat::Vorbis << false << true << true;
-    QTest::newRow("Ogg Vorbis") << "f.ogg" << TagFormat::Vorbis << false << true << true;
-    QTest::newRow("MP4") << "g.m4a" << TagFormat::Mp4 << false << true << true;
-    QTest::newRow("WAV") << "h.wav" << TagFormat::RiffId3 << false << true << true;
-    QTest::newRow("AIFF") << "i.aiff" << TagFormat::RiffId3 << false << true << true;
-}
-
-void TestJoinedTags::readsEachFormat()
-{
-    QFETCH(QString, fileName);
-    QFETCH(TagFormat, format);
-    QFETCH(bool, latin1Only);
-    QFETCH(bool, keepsAllFields);
-    QFETCH(bool, keepsPictures);
-    const QString artist = latin1Only ? QStringLiteral("Säge") : QStringLiteral("Säge Пила 鋸");
-    const QByteArray cover = pictureBytes(5000, 7);
-    const TagsToWrite written{.fields = {{QStringLiteral("TITLE"), QStringLiteral("Track")},
-                                  {QStringLiteral("ARTIST"), artist},
-                                  {QStringLiteral("ALBUM"), QStringLiteral("Album")},
-                                  {QStringLiteral("ALBUMARTIST"), QStringLiteral("Band")},
-                                  {QStringLiteral("DATE"), QStringLiteral("2019")},
-                                  {QStringLiteral("GENRE"), QStringLiteral("Rock")},
-                                  {QStringLiteral("COMPOSER"), QStringLiteral("Writer")}},
-                       .pictures = {{.data = cover}}};
-    const InputTags tags = readInputTags(tagged(fileName, format, written));
-    QCOMPARE(tags.title, QStringLiteral("Track"));
-    QCOMPARE(tags.artist, artist);
-    QCOMPARE(tags.album, QStringLiteral("Album"));
-    QCOMPARE(tags.year, QStringLiteral("2019"));
-    QCOMPARE(tags.genre, QStringLiteral("Rock"));
-    QCOMPARE(tags.albumArtist, keepsAllFields ? QStringLiteral("Band") : QString());
-    QCOMPARE(tags.composer, keepsAllFields ? QStringLiteral("Writer") : QString());
-    QCOMPARE(tags.cover.has_value(), keepsPictures);
-    if (keepsPictures)
-        QCOMPARE(tags.cover->data, cover);
-}
-
-void TestJoinedTags::takesTheFrontCoverElseTheFirstPicture_data()
-{
-    QTest::addColumn<QString>("fileName");
-    QTest::addColumn<TagFormat>("format");
-    QTest::addColumn<QList<bool>>("frontCovers"); // the pictures, in the file's order
-    QTest::addColumn<int>("taken");                // -1: none
-    const QList<TagFormat> formats{TagFormat::Id3v24, TagFormat::Vorbis, TagFormat::Ape};
-    const QStringList names{QStringLiteral("id3.mp3"), QStringLiteral("flac.flac"), QStringLiteral("ape.mp3")};
-    for (qsizetype kind = 0; kind < formats.size(); ++kind) {
-        const QString& name = names[kind];
-        QTest::addRow("%s: back then front", qPrintable(name)) << name << formats[kind] << QList<bool>{false, true} << 1;
-        QTest::addRow("%s: back only", qPrintable(name)) << name << formats[kind] << QList<bool>{false} << 0;
-        QTest::addRow("%s: none", qPrintable(name)) << name << formats[kind] << QList<bool>{} << -1;
-    }
-}
-
-void TestJoinedTags::takesTheFrontCoverElseTheFirstPicture()
-{
-    QFETCH(QString, fileName);
-    QFETCH(TagFormat, format);
-    QFETCH(QList<bool>, frontCovers);
-    QFETCH(int, taken);
-    TagsToWrite written;
-    for (qsizetype index = 0; index < frontCovers.size(); ++index)
-        written.pictures.append({.data = pictureBytes(3000, quint32(index)), .frontCover = frontCovers[index]});
-    const InputTags tags = readInputTags(tagged(fileName, format, written));
-    QCOMPARE(tags.cover.has_value(), taken >= 0);
-    if (taken >= 0)
-        QCOMPARE(tags.cover->data, written.pictures[taken].data);
-}
-
 // Artist from the first input, album (and so the title) from the second,
-// the cover from the third, though the third has an artist too. Nothing of
-// one input's own: no comment, no lyrics, no track number.
+// the cover from the third, though the third has an artist too. An input
+// without a title is titled by its file name, without what a title cannot
+// hold (a line break, an escape).
 void TestJoinedTags::sharedTagsComeFromTheFirstInputThatHasEach()
 {
-    const QByteArray cover = pictureBytes(2000, 3);
+    const TagPicture cover{pictureBytes(2000, 3), QStringLiteral("image/jpeg"), QString()};
     const QList<JoinedInput> inputs{
-        {tagged(QStringLiteral("one.mp3"), TagFormat::Id3v24,
-                {.fields = {{QStringLiteral("ARTIST"), QStringLiteral("First")},
-                            {QStringLiteral("COMMENT"), QStringLiteral("mine")}}}),
-         100},
-        {tagged(QStringLiteral("Don't \"stop\" – Ünïcødé 日本.v2.mp3"), TagFormat::Id3v1,
-                {.fields = {{QStringLiteral("ALBUM"), QStringLiteral("Second")},
-                            {QStringLiteral("TRACKNUMBER"), QStringLiteral("2")}}}),
-         100},
-        {tagged(QStringLiteral("three.flac"), TagFormat::Vorbis,
-                {.fields = {{QStringLiteral("ARTIST"), QStringLiteral("Third")},
-                            {QStringLiteral("TITLE"), QStringLiteral("Own title")},
-                            {QStringLiteral("LYRICS"), QStringLiteral("la la")}},
-                 .pictures = {{.data = cover}}}),
-         100},
-        {path(QStringLiteral("gone.mp3")), 100},
+        {QStringLiteral("/in/one.mp3"), 100, {.artist = QStringLiteral("First")}},
+        {QStringLiteral("/in/Don't \"stop\" – Ünïcødé 日本.v2.mp3"), 100, {.album = QStringLiteral("Second")}},
+        {QStringLiteral("/in/three.flac"), 100,
+         {.title = QStringLiteral("Own title"), .artist = QStringLiteral("Third"), .cover = cover}},
+        {QStringLiteral("/in/line\nbreak\033[2J.mp3"), 100, {}},
     };
     const JoinedTagContent content = joinedTagContent(inputs, true);
     QCOMPARE(content.tags.artist, QStringLiteral("First"));
     QCOMPARE(content.tags.album, QStringLiteral("Second"));
     QCOMPARE(content.tags.title, QStringLiteral("Second"));
     QVERIFY(content.tags.cover);
-    QCOMPARE(content.tags.cover->data, cover);
+    QCOMPARE(content.tags.cover->data, cover.data);
     QStringList titles;
     for (const Chapter& chapter : content.chapters)
         titles.append(chapter.title);
     QCOMPARE(titles, (QStringList{QStringLiteral("one"), QStringLiteral("Don't \"stop\" – Ünïcødé 日本.v2"),
-                                  QStringLiteral("Own title"), QStringLiteral("gone")}));
+                                  QStringLiteral("Own title"), QStringLiteral("line break [2J")}));
 
     const auto file = readBack(content);
     const TagLib::ID3v2::Tag& tag = *file->ID3v2Tag();
@@ -325,46 +192,6 @@ void TestJoinedTags::everyChapterIsInTheTableOfContents()
     QCOMPARE(walked.size(), 2000);
     for (qsizetype index = 0; index < walked.size(); ++index)
         QCOMPARE(walked[index], "ch" + QByteArray::number(index));
-}
-
-// Tags are data from anywhere: sizes that claim more than the file holds
-// must neither reach past it nor make anything allocate what they claim.
-void TestJoinedTags::hostileTagsAreOnlyData_data()
-{
-    QTest::addColumn<QByteArray>("before"); // the audio
-    QTest::addColumn<QByteArray>("after");
-    const QByteArray id3v23 = QByteArray("ID3\x03\x00\x00", 6);
-    const QByteArray title = QByteArray("TIT2") + bigEndian(6) + QByteArray(2, '\0') + QByteArray("\0Hello", 6);
-    QTest::newRow("ID3v2 tag claiming 200 MB of a 20 KB file")
-        << QByteArray("ID3\x04\x00\x00", 6) + syncSafe(200 * 1024 * 1024) + title + QByteArray(10000, '\0')
-        << QByteArray();
-    QTest::newRow("frame size past the tag's end")
-        << id3v23 + syncSafe(40) + "TIT2" + bigEndian(0x40000000) + QByteArray(32, 'x') << QByteArray();
-    QTest::newRow("picture frame claiming 2 GB")
-        << id3v23 + syncSafe(40) + "APIC" + bigEndian(0x7FFFFFFF) + QByteArray(32, 'x') << QByteArray();
-    QTest::newRow("tag longer than the file") << id3v23 + syncSafe(50000) + title << QByteArray();
-    QTest::newRow("APEv2 footer claiming 200 MB")
-        << QByteArray()
-        << QByteArray("APETAGEX") + QByteArray("\xD0\x07\x00\x00", 4) + QByteArray("\x00\x00\x80\x0C", 4)
-               + QByteArray("\x05\x00\x00\x00", 4) + QByteArray(12, '\0');
-}
-
-void TestJoinedTags::hostileTagsAreOnlyData()
-{
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, after);
-    const QString file = path(QStringLiteral("hostile.mp3"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(before + m_audio + after);
-    out.close();
-
-    const qint64 peakBefore = peakMemoryKb();
-    const JoinedTagContent content = joinedTagContent({{file, 9600}}, true);
-    QVERIFY(peakMemoryKb() - peakBefore < 64 * 1024);
-    QCOMPARE(content.chapters.size(), 1);
-    QVERIFY(!content.chapters.front().title.isEmpty());
-    QVERIFY(!renderId3v23Tag(content).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestJoinedTags)

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "decode/InputResult.h"
+
+#include <cstdint>
+
+namespace tessaloop::decode {
+
+// Hears how each input goes: its length as soon as its container tells
+// it, then, once all its audio has been flushed, what it came to.
+class ReportSink {
+public:
+    virtual ~ReportSink() = default;
+    virtual void reportLength(std::int64_t frames) = 0;
+    virtual void report(const InputResult& result) = 0;
+};
+
+} // namespace tessaloop::decode
