@@ -2,7 +2,9 @@
 // Decodes 200 one-second MP3s (LAME, with its header) into raw 48 kHz stereo
 // two ways: one tessaloop-decode process for the whole list, and one ffmpeg
 // process per file with the join's decoding arguments of today. Prints the
-// wall-clock time of each, round by round, and their means and ratio.
+// wall-clock time of each, round by round, and their means and ratio; then
+// both times for one input behind 30,000 small ID3v2 frames (FFmpeg's own
+// reader of them takes time that grows with the square of their count).
 #include "AudioFixtures.h"
 
 #include <QCoreApplication>
@@ -61,6 +63,26 @@ double ffmpegPerFile(const QStringList& files, bool& ok)
         ok);
 }
 
+// The first input behind an ID3v2.3 tag of frameCount frames, each of a
+// name of its own.
+QString behindManyFrames(const QString& input, const QString& folder, int frameCount)
+{
+    QByteArray frames;
+    for (int frame = 0; frame < frameCount; ++frame) {
+        const QByteArray data = '\0' + QByteArray::number(frame) + '\0' + 'v';
+        frames += "TXXX" + QByteArray(3, '\0') + char(data.size()) + QByteArray(2, '\0') + data;
+    }
+    QByteArray size;
+    for (const int shift : {21, 14, 7, 0})
+        size.append(char(frames.size() >> shift & 0x7F));
+    QFile original(input);
+    QFile tagged(QDir(folder).filePath(QStringLiteral("many frames.mp3")));
+    if (!original.open(QIODevice::ReadOnly) || !tagged.open(QIODevice::WriteOnly))
+        return {};
+    tagged.write(QByteArray("ID3\x03\x00\x00", 6) + size + frames + original.readAll());
+    return tagged.fileName();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -96,5 +118,15 @@ int main(int argc, char* argv[])
     std::printf("%d files, mean of %d rounds: one tessaloop-decode %.3f s, one ffmpeg per file %.3f s "
                 "(ratio %.4f)\n",
                 inputCount, rounds, decoderTotal / rounds, ffmpegTotal / rounds, decoderTotal / ffmpegTotal);
+
+    constexpr int frameCount = 30000;
+    const QStringList tagged{behindManyFrames(files.first(), folder.path(), frameCount)};
+    bool ok = !tagged.first().isEmpty();
+    const double decoder = oneDecoder(tagged, ok);
+    const double ffmpeg = ffmpegPerFile(tagged, ok);
+    if (!ok)
+        std::fprintf(stderr, "a decoding run of the input behind many frames failed\n");
+    std::printf("one input behind %d ID3v2 frames: tessaloop-decode %.3f s, ffmpeg %.3f s\n", frameCount, decoder,
+                ffmpeg);
     return 0;
 }

@@ -20,15 +20,6 @@ qint64 totalSamples(const QList<JoinedInput>& inputs)
                            [](qint64 sum, const JoinedInput& input) { return sum + input.samples; });
 }
 
-QString tagTooLarge(qsizetype inputCount, bool chapters)
-{
-    const QString what = chapters ? QStringLiteral("The tags and the %1 chapters").arg(inputCount)
-                                  : QStringLiteral("The tags");
-    return QStringLiteral("%1 of the joined file would be larger than an MP3 file's tag can hold (256 MB). "
-                          "Please join fewer files at a time.")
-        .arg(what);
-}
-
 // The ID3v2.3 tag and the Info frame that go in front of the encoded frames,
 // in *head; or why the encoded audio cannot be the joined file.
 QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
@@ -53,7 +44,8 @@ QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& i
         return why;
     const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters));
     if (tag.size() > largestId3v2Tag)
-        return tagTooLarge(inputs.size(), options.chapters);
+        return QStringLiteral("The tags and chapters of the joined file would be larger than an MP3 file's tag "
+                              "can hold (256 MB). Please join fewer files at a time.");
     *head = tag + lameInfoFrame(audio, scan, encoderDelaysOf(scan, samples));
     return {};
 }

@@ -62,6 +62,52 @@ const QList<Fixture> fixtures{
       QStringLiteral("-f"), QStringLiteral("ogg")}},
 };
 
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (const int shift : {0, 8, 16, 24})
+        bytes.append(char(value >> shift & 0xFF));
+    return bytes;
+}
+
+QByteArray id3v1Tag()
+{
+    return "TAG" + QByteArray(30, 'T').append(QByteArray(95, '\0'));
+}
+
+// An APEv2 tag with one text item of valueBytes, footer and maybe header.
+QByteArray apeTag(qsizetype valueBytes, bool withHeader)
+{
+    const QByteArray item = littleEndian(quint32(valueBytes)) + littleEndian(0) + "Comment" + '\0'
+        + QByteArray(valueBytes, 'c');
+    const auto frame = [&](quint32 flags) {
+        return "APETAGEX" + littleEndian(2000) + littleEndian(quint32(item.size() + 32)) + littleEndian(1)
+            + littleEndian(flags) + QByteArray(8, '\0');
+    };
+    const quint32 hasHeader = withHeader ? 0x80000000u : 0;
+    return (withHeader ? frame(hasHeader | 0x20000000u) : QByteArray()) + item + frame(hasHeader);
+}
+
+QByteArray lyrics3v2Tag()
+{
+    const QByteArray content = "LYRICSBEGININD0000211LYR00011[00:01]hello";
+    return content + QByteArray::number(content.size()).rightJustified(6, '0') + "LYRICS200";
+}
+
+// An ID3v2.3 tag of many small frames, each of a name of its own.
+QByteArray id3v2TagOfFrames(int count)
+{
+    QByteArray frames;
+    for (int frame = 0; frame < count; ++frame) {
+        const QByteArray data = '\0' + QByteArray::number(frame) + '\0' + 'v';
+        frames += "TXXX" + QByteArray(3, '\0') + char(data.size()) + QByteArray(2, '\0') + data;
+    }
+    QByteArray size;
+    for (const int shift : {21, 14, 7, 0})
+        size.append(char(frames.size() >> shift & 0x7F));
+    return QByteArray("ID3\x03\x00\x00", 6) + size + frames;
+}
+
 // The frequency of a tone from the sign changes of its samples.
 double toneFrequency(const QList<qint32>& samples, qsizetype from, qsizetype count)
 {
@@ -84,6 +130,8 @@ private slots:
     void inputsFollowOneAnotherWithNothingBetween();
     void monoReachesBothSidesWhole();
     void changesOfRateAndChannelsKeepTheTone();
+    void tagsAroundTheAudioLeaveItAsItIs_data();
+    void tagsAroundTheAudioLeaveItAsItIs();
 
 private:
     QString fixturePath(int index) const { return m_folder.filePath(QStringLiteral("input%1").arg(index)); }
@@ -184,6 +232,39 @@ void TestDecodeCounts::changesOfRateAndChannelsKeepTheTone()
         const double frequency = toneFrequency(samples.right, part * run.frames() / 3 + window / 2, window);
         QVERIFY2(qAbs(frequency - 440) < 6, qPrintable(QStringLiteral("part %1: %2 Hz").arg(part).arg(frequency)));
     }
+}
+
+// Tags at the end longer than a sixteenth of the audio make FFmpeg take the
+// file for several joined ones and ignore its LAME header (the encoder delay
+// and padding stay in, as silence at a joint); the decoder shows it the
+// audio alone. Many ID3v2 frames in front cost FFmpeg time that grows with
+// their square; the decoder shows it the audio after them.
+void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs_data()
+{
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("ID3v1 after 0.126 s") << 0.126 << QByteArray() << id3v1Tag();
+    QTest::newRow("4 KiB of APEv2 after 1 s") << 1.0 << QByteArray() << apeTag(4096, false);
+    QTest::newRow("APEv2 with its header, then ID3v1") << 1.0 << QByteArray() << apeTag(3000, true) + id3v1Tag();
+    QTest::newRow("Lyrics3, then ID3v1") << 0.126 << QByteArray() << lyrics3v2Tag() + id3v1Tag();
+    QTest::newRow("30,000 ID3v2 frames before") << 0.5 << id3v2TagOfFrames(30000) << QByteArray();
+}
+
+void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs()
+{
+    QFETCH(double, seconds);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    const QString plain = m_folder.filePath(QStringLiteral("untagged.mp3"));
+    QVERIFY(makeAudio(plain, tone(44100, seconds), mp3Options(2, 128)));
+    const QString tagged = m_folder.filePath(QStringLiteral("tagged.mp3"));
+    QVERIFY(writeFile(tagged, before + readFile(plain) + after));
+    const QByteArray reference = decodeWithFfmpegProgram(plain);
+    QVERIFY(!reference.isEmpty());
+    const DecoderRun run = runDecoder({tagged});
+    QCOMPARE(run.reports, QByteArrayList{okReport(reference.size() / 8)});
+    QVERIFY(largestDifference(run.audio, reference) <= sampleTolerance);
 }
 
 QTEST_GUILESS_MAIN(TestDecodeCounts)

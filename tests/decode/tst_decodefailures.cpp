@@ -84,6 +84,7 @@ void TestDecodeFailures::failedInputEndsTheRun_data()
     QTest::newRow("picture") << "picture" << QByteArray("fail noaudio ");
     QTest::newRow("damaged header") << "damaged" << QByteArray("fail noaudio ");
     QTest::newRow("video only") << "video" << QByteArray("fail noaudio ");
+    QTest::newRow("no sample at 48000 Hz") << "one sample" << QByteArray("fail noaudio ");
     QTest::newRow("HLS playlist naming a good file") << "playlist" << QByteArray("fail noaudio ");
     QTest::newRow("ffconcat script naming a good file") << "concat" << QByteArray("fail noaudio ");
 }
@@ -132,6 +133,10 @@ QString TestDecodeFailures::makeFixture(const QString& kind)
     else if (kind == QLatin1String("damaged"))
         contents = QByteArray("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00", 20) + QByteArray(16, '\xff')
             + QByteArray("data\x00\x10\x00\x00", 8) + QByteArray(4096, '\x11');
+    else if (kind == QLatin1String("one sample")) // one 16-bit mono sample at 192000 Hz
+        contents = QByteArray("RIFF\x26\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x01\x00", 24)
+            + QByteArray("\x00\xEE\x02\x00\x00\xDC\x05\x00\x02\x00\x10\x00", 12)
+            + QByteArray("data\x02\x00\x00\x00\xFF\x3F", 10);
     else if (kind == QLatin1String("playlist"))
         contents = "#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:1\n#EXTINF:0.4,\n" + good + "\n#EXT-X-ENDLIST\n";
     else if (kind == QLatin1String("concat"))

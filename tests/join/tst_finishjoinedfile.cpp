@@ -51,6 +51,7 @@ private slots:
     void incompleteAudioFailsUntouched_data();
     void incompleteAudioFailsUntouched();
     void fullDiskFailsWithTheSystemsReason();
+    void tagTooLargeForId3v2FailsUntouched();
 
 private:
     QString path(const QString& name) const { return m_folder->filePath(name); }
@@ -324,6 +325,21 @@ void TestFinishJoinedFile::fullDiskFailsWithTheSystemsReason()
 
     const QString reason = finishJoinedFile(encodedFile, inputs);
     QVERIFY2(reason.contains(QStringLiteral("No space left on device")), qPrintable(reason));
+}
+
+// A tag larger than ID3v2's 28-bit size field would wrap it, and no reader
+// would find the audio: the join fails before anything is written.
+void TestFinishJoinedFile::tagTooLargeForId3v2FailsUntouched()
+{
+    const Pcm second = pcmOfGraph(QStringLiteral("sine=frequency=440:sample_rate=48000:duration=1"));
+    const QString encodedFile = encoded(second);
+    const QByteArray before = contentOf(encodedFile);
+    const JoinedInput input{path(QStringLiteral("in.mp3")), second.frames(),
+                            {.cover = TagPicture{QByteArray(257 * 1024 * 1024, 0x55), QStringLiteral("image/jpeg"), {}}}};
+
+    const QString reason = finishJoinedFile(encodedFile, {input});
+    QVERIFY2(reason.contains(QStringLiteral("larger than an MP3 file's tag can hold")), qPrintable(reason));
+    QCOMPARE(contentOf(encodedFile), before);
 }
 
 QTEST_GUILESS_MAIN(TestFinishJoinedFile)

@@ -5,7 +5,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace tessaloop;
@@ -42,6 +44,29 @@ qint64 bytesUnder(const QString& folder)
     return bytes;
 }
 
+// What the system tells of the files that an inotify descriptor watches.
+struct FileEvents {
+    int opened = 0;
+    int written = 0; // closed after writing, changed, or its attributes changed
+};
+
+QMap<int, FileEvents> readEvents(int watcher)
+{
+    QMap<int, FileEvents> events;
+    alignas(inotify_event) char buffer[64 * 1024];
+    ssize_t length = 0;
+    while ((length = ::read(watcher, buffer, sizeof buffer)) > 0) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            FileEvents& file = events[event->wd];
+            file.opened += (event->mask & IN_OPEN) ? 1 : 0;
+            file.written += (event->mask & (IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB)) ? 1 : 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    return events;
+}
+
 } // namespace
 
 // The tools' part of a join with the real sox and ffmpeg, measured on the
@@ -59,6 +84,7 @@ private slots:
     void joinedLengthIsTheSumOfTheInputs_data();
     void joinedLengthIsTheSumOfTheInputs();
     void listLongerThanOpenFileAllowanceJoinsWhole();
+    void inputsAreOpenedOnceAndOnlyRead();
 };
 
 // One signal that is never silent (a tone with a slow tremolo), cut at odd
@@ -174,6 +200,30 @@ void TestJoinEngine::listLongerThanOpenFileAllowanceJoinsWhole()
     QVERIFY2(seconds >= entries * 0.1 && seconds <= entries * 0.1 + 0.06, qPrintable(QString::number(seconds)));
     QVERIFY2(mostTemporaryBytes < 64 * 1024, qPrintable(QString::number(mostTemporaryBytes)));
     verifyPutBack();
+}
+
+// Only the decoder reads an input, once, and only reads it: the finishing
+// takes the tags from the decoder. Nothing tells watchers of the inputs
+// (sync tools, backups, indexers) that they were written.
+void TestJoinEngine::inputsAreOpenedOnceAndOnlyRead()
+{
+    for (const char* name : {"one.mp3", "two.mp3"})
+        m_controls.files << tone(QString::fromLatin1(name), {.seconds = 0.3});
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    QVERIFY(watcher >= 0);
+    QList<int> watched;
+    for (const QString& file : std::as_const(m_controls.files))
+        watched.append(::inotify_add_watch(watcher, QFile::encodeName(file).constData(),
+                                           IN_OPEN | IN_CLOSE_WRITE | IN_MODIFY | IN_ATTRIB));
+    join();
+    const QMap<int, FileEvents> events = readEvents(watcher);
+    ::close(watcher);
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    for (const int file : std::as_const(watched)) {
+        QCOMPARE(events.value(file).opened, 1);
+        QCOMPARE(events.value(file).written, 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJoinEngine)
