@@ -41,7 +41,9 @@ void TestOutputFile::temporaryNameBesideTheResult()
     QCOMPARE(QFileInfo(first.temporaryPath()).absolutePath(), QDir(folder.path()).absolutePath());
     QVERIFY(first.temporaryPath().endsWith(QLatin1String(".mp3")));
     QVERIFY(first.temporaryPath() != second.temporaryPath());
-    QVERIFY(!QFile::exists(first.temporaryPath())); // the tool creates it
+    // Made here, empty, for sox to fill.
+    QVERIFY(QFileInfo(first.temporaryPath()).isFile());
+    QCOMPARE(QFileInfo(first.temporaryPath()).size(), 0);
 }
 
 void TestOutputFile::commitReplacesOlderResult()
