@@ -4,9 +4,11 @@
 #include "join/DiskSync.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -22,6 +24,13 @@ namespace {
 QString temporaryFileName(quint64 number)
 {
     return QStringLiteral(".Joined-%1.partial.mp3").arg(number, 16, 16, QLatin1Char('0'));
+}
+
+bool isTemporaryFileName(const QString& name)
+{
+    static const QRegularExpression made(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.Joined-[0-9a-f]{16}\\.partial\\.mp3")));
+    return made.match(name).hasMatch();
 }
 
 std::filesystem::path fileSystemPath(const QString& path)
@@ -104,6 +113,16 @@ void OutputFile::discard()
     if (!m_temporaryPath.isEmpty())
         m_hold.releaseThrough([this] { return QFile::remove(m_temporaryPath); });
     m_hold.release();
+}
+
+void OutputFile::removeLeftovers(const QString& folder)
+{
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (isTemporaryFileName(entries.fileName()))
+            removeIfUnheld(entries.filePath());
+    }
 }
 
 } // namespace tessaloop

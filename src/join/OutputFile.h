@@ -30,6 +30,10 @@ public:
     // Removes the temporary file, if any.
     void discard();
 
+    // Removes the temporary files in folder that no OutputFile holds: those
+    // of joins that were killed. Nothing else is touched.
+    static void removeLeftovers(const QString& folder);
+
     // Why no new file can be made in folder (the system's words); empty when
     // one can. A file is made there and removed again.
     static QString whyFolderTakesNoFile(const QString& folder);
