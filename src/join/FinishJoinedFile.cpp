@@ -27,8 +27,9 @@ QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& i
 {
     // Mapped rather than read: an hour of audio is 60 MB or more, of which
     // the frame walk and the CRC read every byte once.
+    // The output file makes it empty; sox has written nothing when it still is.
     QFile encoded(encodedPath);
-    if (!encoded.exists())
+    if (!encoded.exists() || encoded.size() == 0)
         return QStringLiteral("The joined file was not written.");
     if (!encoded.open(QIODevice::ReadOnly))
         return QStringLiteral("Cannot read the encoded audio: %1.").arg(encoded.errorString());

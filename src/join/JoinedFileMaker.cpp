@@ -1,5 +1,6 @@
 #include "join/JoinedFileMaker.h"
 
+#include "common/Paths.h"
 #include "join/BitrateProbe.h"
 #include "join/CommandRunner.h"
 #include "join/JoinChecks.h"
@@ -42,6 +43,7 @@ void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
     }
     if (choices.soxProgram.isEmpty())
         return;
+    OutputFile::removeLeftovers(folderOf(choices.outputPath));
     m_output = std::make_unique<OutputFile>(choices.outputPath);
     m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
                                              m_output->temporaryPath());

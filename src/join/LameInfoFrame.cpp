@@ -151,10 +151,20 @@ quint32 lameMiscellany(const MpegFrameHeader& header, const LameCbrSettings& set
                    | int(unusualSettings) << 5 | lameSourceRateCode(header.sampleRate) << 6);
 }
 
-void appendXingPart(BigEndianBytes& frame, QByteArrayView audio, const Mp3FrameScan& scan,
-                    qint64 streamBytes)
+// "Info" tells a reader that every frame has the first frame's bitrate, and
+// some (exiftool, eyeD3) then take the length from the file's size and that
+// bitrate. Where that is not so, not even for the Info frame itself, "Xing"
+// sends them to the frame count.
+const char* tagMarker(const MpegFrameHeader& infoHeader, const Mp3FrameScan& scan)
 {
-    frame.append("Info");
+    const bool oneBitrate = !scan.mixedBitrates && infoHeader.bitrateKbps == scan.firstHeader->bitrateKbps;
+    return oneBitrate ? "Info" : "Xing";
+}
+
+void appendXingPart(BigEndianBytes& frame, QByteArrayView audio, const Mp3FrameScan& scan,
+                    const MpegFrameHeader& infoHeader, qint64 streamBytes)
+{
+    frame.append(tagMarker(infoHeader, scan));
     frame.u32(framesBytesSeekTableAndQuality);
     frame.u32(countOrZero(scan.frameCount));
     frame.u32(countOrZero(streamBytes));
@@ -225,9 +235,10 @@ int infoFrameBitrate(const MpegFrameHeader& audioHeader)
         return audioHeader.bitrateKbps;
     // LAME leaves the Info frame out where it does not fit: at 48000 Hz,
     // MPEG-1 frames below 64 kbps are smaller than 4 + 32 + 156 bytes. We
-    // take the lowest bitrate that fits instead; readers take the counts
-    // from the tag, and a player that does not read it plays one frame of
-    // silence either way.
+    // take the lowest bitrate that fits instead (its tag then marked as of
+    // a stream of varying bitrate); readers take the counts from the tag,
+    // and a player that does not read it plays one frame of silence either
+    // way.
     const auto bitrates = mpegBitrates(audioHeader.version, 3);
     return *std::find_if(bitrates.begin(), bitrates.end(), fits);
 }
@@ -241,7 +252,7 @@ QByteArray lameInfoFrame(QByteArrayView audio, const Mp3FrameScan& scan, const E
     BigEndianBytes frame;
     frame.u32(header.word);
     frame.zeros(header.sideInformationBytes()); // all zero: no audio data in this frame
-    appendXingPart(frame, audio, scan, streamBytes);
+    appendXingPart(frame, audio, scan, header, streamBytes);
     appendLameExtension(frame, audio, audioHeader, delays, streamBytes);
     frame.zeros(header.frameBytes() - int(frame.bytes().size()));
     return frame.bytes();

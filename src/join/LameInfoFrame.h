@@ -30,6 +30,8 @@ int infoFrameBitrate(const MpegFrameHeader& audioHeader);
 // count of audio frames and bytes, a seek table, and the encoder delay and
 // padding, so that it plays exactly the audio that was encoded. audio is the
 // whole stream of Layer III frames that scan walked, without an Info frame.
+// The tag is marked "Xing" instead of "Info" when the frames, this one
+// included, are not all of one bitrate.
 QByteArray lameInfoFrame(QByteArrayView audio, const Mp3FrameScan& scan, const EncoderDelays& delays);
 
 } // namespace tessaloop

@@ -26,6 +26,8 @@ Mp3FrameScan scanMp3Frames(QByteArrayView bytes, const MpegFrameVisitor& visit)
         }
         if (!scan.firstHeader)
             scan.firstHeader = header;
+        else if (header->bitrateKbps != scan.firstHeader->bitrateKbps)
+            scan.mixedBitrates = true;
         if (visit)
             visit(scan.frameCount, offset, *header);
         ++scan.frameCount;

@@ -27,6 +27,8 @@ struct Mp3FrameScan {
     // The walk stopped at a header whose frame runs past the end of the
     // bytes: what a writer leaves when it is stopped in the middle.
     bool endsInCutFrame = false;
+    // Some whole frame has a bitrate other than the first one's.
+    bool mixedBitrates = false;
 
     bool endsWithWholeFrame() const { return frameCount > 0 && wholeFrameBytes == totalBytes; }
 };

@@ -4,9 +4,11 @@
 #include "join/DiskSync.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QLocale>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryFile>
 
@@ -17,18 +19,18 @@ namespace tessaloop {
 
 namespace {
 
-QString unusedNameBeside(const QString& path)
+// Hidden, so that a partial file that a killed program leaves behind is not
+// taken into a later folder scan or drop of the folder.
+QString temporaryFileName(quint64 number)
 {
-    const QString folder = folderOf(path);
-    for (;;) {
-        // Hidden, so that a partial file that a killed program leaves behind
-        // is not taken into a later folder scan or drop of the folder.
-        const QString candidate = folder + QStringLiteral(".Joined-%1.partial.mp3")
-                                      .arg(QRandomGenerator::global()->generate64(), 16, 16,
-                                           QLatin1Char('0'));
-        if (!QFile::exists(candidate))
-            return candidate;
-    }
+    return QStringLiteral(".Joined-%1.partial.mp3").arg(number, 16, 16, QLatin1Char('0'));
+}
+
+bool isTemporaryFileName(const QString& name)
+{
+    static const QRegularExpression made(
+        QRegularExpression::anchoredPattern(QStringLiteral("\\.Joined-[0-9a-f]{16}\\.partial\\.mp3")));
+    return made.match(name).hasMatch();
 }
 
 std::filesystem::path fileSystemPath(const QString& path)
@@ -38,10 +40,16 @@ std::filesystem::path fileSystemPath(const QString& path)
 
 } // namespace
 
-OutputFile::OutputFile(QString finalPath)
-    : m_finalPath(std::move(finalPath)),
-      m_temporaryPath(m_finalPath.isEmpty() ? QString() : unusedNameBeside(m_finalPath))
+// A folder that takes no new file keeps the name all the same: sox then
+// fails to write there and says why.
+OutputFile::OutputFile(QString finalPath) : m_finalPath(std::move(finalPath))
 {
+    if (m_finalPath.isEmpty())
+        return;
+    const QString folder = folderOf(m_finalPath);
+    do {
+        m_temporaryPath = folder + temporaryFileName(QRandomGenerator::global()->generate64());
+    } while (m_hold.create(m_temporaryPath) == PartialFileLock::Outcome::NameTaken);
 }
 
 OutputFile::~OutputFile()
@@ -63,7 +71,10 @@ bool OutputFile::commit(QString* reason)
     if (const QString why = syncFileToDisk(m_temporaryPath); !why.isEmpty())
         return fail(QStringLiteral("Cannot save the joined file \"%1\": %2.").arg(m_temporaryPath, why));
     std::error_code error;
-    std::filesystem::rename(fileSystemPath(m_temporaryPath), fileSystemPath(m_finalPath), error);
+    m_hold.releaseThrough([&] {
+        std::filesystem::rename(fileSystemPath(m_temporaryPath), fileSystemPath(m_finalPath), error);
+        return !error;
+    });
     if (error)
         return fail(QStringLiteral("Cannot put the joined file in place as \"%1\": %2.")
                         .arg(m_finalPath, QString::fromLocal8Bit(error.message())));
@@ -100,7 +111,18 @@ QString OutputFile::diskProblem(const QString& folder)
 void OutputFile::discard()
 {
     if (!m_temporaryPath.isEmpty())
-        QFile::remove(m_temporaryPath);
+        m_hold.releaseThrough([this] { return QFile::remove(m_temporaryPath); });
+    m_hold.release();
+}
+
+void OutputFile::removeLeftovers(const QString& folder)
+{
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (isTemporaryFileName(entries.fileName()))
+            removeIfUnheld(entries.filePath());
+    }
 }
 
 } // namespace tessaloop

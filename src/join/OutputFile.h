@@ -1,5 +1,7 @@
 #pragma once
 
+#include "join/PartialFileLock.h"
+
 #include <QString>
 
 namespace tessaloop {
@@ -16,8 +18,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
 
     const QString& finalPath() const { return m_finalPath; }
-    // A hidden name not in use in the same folder, ending in ".mp3" so that sox
-    // writes MP3; empty when the final path is empty.
+    // A hidden name beside the final file, ending in ".mp3" so that sox
+    // writes MP3; empty when the final path is empty. The file is created
+    // here, empty, and held (PartialFileLock) until it is committed or
+    // discarded.
     const QString& temporaryPath() const { return m_temporaryPath; }
 
     // Replaces the final file with the temporary one in one rename; on
@@ -25,6 +29,10 @@ public:
     bool commit(QString* reason = nullptr);
     // Removes the temporary file, if any.
     void discard();
+
+    // Removes the temporary files in folder that no OutputFile holds: those
+    // of joins that were killed. Nothing else is touched.
+    static void removeLeftovers(const QString& folder);
 
     // Why no new file can be made in folder (the system's words); empty when
     // one can. A file is made there and removed again.
@@ -36,6 +44,7 @@ public:
 private:
     QString m_finalPath;
     QString m_temporaryPath;
+    PartialFileLock m_hold;
 };
 
 } // namespace tessaloop

@@ -4,6 +4,7 @@
 #include "JoinFixture.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -28,55 +29,79 @@ bool isAlive(pid_t pid)
 
 // A program killed in the middle of a join cannot tidy up: its partial
 // output (under a name of its own) and its private folder stay. The next
-// join into the same folder must not be in their way, and must not take them
-// for its own: another running instance could own files of the same kind.
+// join into the same folder removes that partial file, but never one that
+// another running join is writing.
 class TestJoinKilled : public QObject, private JoinFixture {
     Q_OBJECT
 private slots:
     void init() { setUp(); }
     void cleanup() { tearDown(); }
-    void nextJoinWorksBesideLeftovers();
+    void nextJoinRemovesOnlyTheKilledJoinsPartialFile();
+
+private:
+    // Starts a join in a program of its own that stays in the middle of it,
+    // with sox writing its file; soxPid() then names that sox.
+    void startHelperJoin(QProcess& helper, const QString& input);
+    pid_t soxPid() const { return readFile(soxPidFile()).trimmed().toInt(); }
+    QString soxPidFile() const { return path(QStringLiteral("sox.pid")); }
 };
 
-void TestJoinKilled::nextJoinWorksBesideLeftovers()
+void TestJoinKilled::startHelperJoin(QProcess& helper, const QString& input)
 {
-    const QString pidFile = path(QStringLiteral("sox.pid"));
-    bundleFakeSox("echo partial > \"$output\"; echo $$ > '" + QFile::encodeName(pidFile)
+    QFile::remove(soxPidFile());
+    bundleFakeSox("echo partial > \"$output\"; echo $$ > '" + QFile::encodeName(soxPidFile())
                   + "'; exec sleep 30");
+    helper.start(QDir(testBinaryDir()).filePath(QStringLiteral("joinkill_helper")),
+                 {m_programFolder, outputFolder(), input});
+    QTRY_VERIFY_WITH_TIMEOUT(soxPid() > 0, 15000);
+}
+
+void TestJoinKilled::nextJoinRemovesOnlyTheKilledJoinsPartialFile()
+{
     const QString older = joinedPath();
     QVERIFY(writeFile(older, "an older join"));
     const QString input = tone(QStringLiteral("a.mp3"), {.seconds = 0.3});
 
-    QProcess helper;
-    helper.start(QDir(testBinaryDir()).filePath(QStringLiteral("joinkill_helper")),
-                 {m_programFolder, outputFolder(), input});
-    QTRY_VERIFY_WITH_TIMEOUT(!readFile(pidFile).trimmed().isEmpty(), 15000);
-    QSignalSpy ended(&helper, &QProcess::finished);
-    helper.kill();
+    QProcess killed;
+    startHelperJoin(killed, input);
+    const pid_t killedSox = soxPid();
+    QVERIFY(killedSox > 0);
+    QSignalSpy ended(&killed, &QProcess::finished);
+    killed.kill();
     QVERIFY(ended.wait(5000));
-    const pid_t soxPid = readFile(pidFile).trimmed().toInt();
-    QVERIFY(soxPid > 0);
     // The tool ends with the program that started it.
-    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(soxPid), 5000);
-
+    QTRY_VERIFY_WITH_TIMEOUT(!isAlive(killedSox), 5000);
     const QStringList outputAfterKill = entriesOf(outputFolder());
     QCOMPARE(outputAfterKill.size(), 2);
-    QVERIFY(outputAfterKill.first().startsWith(QLatin1String(".Joined-")));
-    QVERIFY(outputAfterKill.first().endsWith(QLatin1String(".partial.mp3")));
+    const QString leftover = outputAfterKill.first();
+    QVERIFY(leftover.startsWith(QLatin1String(".Joined-")));
+    QVERIFY(leftover.endsWith(QLatin1String(".partial.mp3")));
     QCOMPARE(readFile(older), QByteArray("an older join"));
     const QStringList tempAfterKill = entriesOf(tempPath());
     QCOMPARE(tempAfterKill.size(), 1);
     QVERIFY(tempAfterKill.first().startsWith(QLatin1String("tessaloop-")));
+
+    QProcess running;
+    startHelperJoin(running, input);
+    QVERIFY(soxPid() > 0);
+    const auto stopRunning = qScopeGuard([&] { running.kill(); running.waitForFinished(); });
+    QStringList outputWhileRunning = entriesOf(outputFolder());
+    outputWhileRunning.removeOne(leftover);
+    QCOMPARE(outputWhileRunning.size(), 2);
+    const QString runningPartial = outputWhileRunning.first();
 
     QVERIFY(QDir(m_programFolder + QStringLiteral("/tools")).removeRecursively()); // the real sox from here on
     m_controls.files = {input};
     join();
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
     QVERIFY(qAbs(readAudioInfo(older).seconds - 0.3) <= 0.05);
-    QCOMPARE(entriesOf(outputFolder()), outputAfterKill);
-    QCOMPARE(entriesOf(tempPath()), tempAfterKill);
+    QCOMPARE(entriesOf(outputFolder()), (QStringList{runningPartial, QStringLiteral("Joined.mp3")}));
+    QCOMPARE(readFile(QDir(outputFolder()).filePath(runningPartial)), QByteArray("partial\n"));
+    // The killed join's private folder in the temporary folder is no
+    // later join's to remove.
+    QVERIFY(entriesOf(tempPath()).contains(tempAfterKill.first()));
 
-    // A later scan of the folder takes the new result, not the leftover.
+    // A later scan of the folder takes the new result, not the partial file.
     FileList list;
     appendFolderTree(list, outputFolder(), QStringLiteral("*.mp3"), m_dialogs);
     QCOMPARE(list.texts(), QStringList{older});

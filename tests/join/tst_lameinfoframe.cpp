@@ -19,6 +19,8 @@ private slots:
     void ffmpegPlaysExactlyTheEncodedAudio_data();
     void ffmpegPlaysExactlyTheEncodedAudio();
     void ffmpegSeeksWithTheTable();
+    void readersTakeTheLengthTheTagMeans_data();
+    void readersTakeTheLengthTheTagMeans();
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -49,6 +51,22 @@ QByteArray lameEncoded(const Pcm& pcm, int kbps, const QString& mp3Path)
                              pcm.bytes);
     QFile file(mp3Path);
     return ran && file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The length in seconds that each reader gives a file; 0 where it gives none.
+QList<std::pair<QString, double>> lengthsRead(const QString& file)
+{
+    const auto read = [](const QString& program, const QStringList& arguments) {
+        return runTool(program, arguments).value_or(QByteArray()).trimmed().toDouble();
+    };
+    return {
+        {QStringLiteral("ffprobe"),
+         read(QStringLiteral("ffprobe"), {QStringLiteral("-v"), QStringLiteral("error"),
+                                          QStringLiteral("-show_entries"), QStringLiteral("stream=duration"),
+                                          QStringLiteral("-of"), QStringLiteral("csv=p=0"), file})},
+        {QStringLiteral("exiftool"),
+         read(QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-Duration"), file})},
+    };
 }
 
 } // namespace
@@ -166,6 +184,51 @@ void TestLameInfoFrame::ffmpegSeeksWithTheTable()
     const Pcm expected{tenSeconds.bytes.mid(qsizetype(6.5 * 48000) * 8, 12000 * 8)};
     const qint64 lag = bestLag(Pcm{*seeked}, expected, 6000);
     QVERIFY2(qAbs(lag) <= 2 * 1152 + mp3DecoderDelay, qPrintable(QStringLiteral("%1 samples off").arg(lag)));
+}
+
+// "Info" says that every frame has the first one's bitrate, and exiftool
+// then takes the length from the file's size and that bitrate. Below
+// 64 kbps the Info frame has a bitrate of its own, and audio of two bitrates
+// in turn has no one bitrate at all: there the tag is "Xing", and exiftool
+// counts the frames, as FFmpeg does either way.
+void TestLameInfoFrame::readersTakeTheLengthTheTagMeans_data()
+{
+    QTest::addColumn<QList<int>>("parts"); // the bitrate of each part of the audio in turn
+    QTest::addColumn<QByteArray>("marker");
+    QTest::newRow("32 kbps") << QList<int>{32} << QByteArray("Xing");
+    QTest::newRow("48 kbps") << QList<int>{48} << QByteArray("Xing");
+    QTest::newRow("56 kbps") << QList<int>{56} << QByteArray("Xing");
+    QTest::newRow("64 kbps") << QList<int>{64} << QByteArray("Info");
+    QTest::newRow("128 kbps") << QList<int>{128} << QByteArray("Info");
+    QTest::newRow("320 kbps") << QList<int>{320} << QByteArray("Info");
+    QTest::newRow("128 then 256 kbps") << QList<int>{128, 256} << QByteArray("Xing");
+}
+
+void TestLameInfoFrame::readersTakeTheLengthTheTagMeans()
+{
+    QFETCH(QList<int>, parts);
+    QFETCH(QByteArray, marker);
+    const Pcm fourSeconds = pcmOfGraph(QStringLiteral("sine=frequency=440:duration=4"));
+    const qint64 partFrames = fourSeconds.frames() / parts.size() + 1;
+    QByteArray audio;
+    for (qsizetype part = 0; part < parts.size(); ++part) {
+        const Pcm piece{fourSeconds.bytes.mid(part * partFrames * 8, partFrames * 8)};
+        audio += soxEncoded(piece, parts[part], path(QStringLiteral("part.mp3")));
+    }
+    const Mp3FrameScan scan = scanMp3Frames(audio);
+    QVERIFY(scan.endsWithWholeFrame());
+    const QByteArray frame = lameInfoFrame(audio, scan, encoderDelaysOf(scan, fourSeconds.frames()));
+    QCOMPARE(frame.mid(tagStart, 4), marker);
+    const QString file = path(QStringLiteral("read.mp3"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    QCOMPARE(out.write(frame + audio), frame.size() + audio.size());
+    out.close();
+
+    // Both count the encoder's delay and padding in: a frame or two more.
+    const double seconds = double(fourSeconds.frames()) / 48000;
+    for (const auto& [reader, read] : lengthsRead(file))
+        QVERIFY2(qAbs(read - seconds) < 0.1, qPrintable(QStringLiteral("%1: %2 s").arg(reader).arg(read)));
 }
 
 QTEST_GUILESS_MAIN(TestLameInfoFrame)

@@ -17,6 +17,7 @@ private slots:
     void findsNoFrameInWhatIsNoFrame_data();
     void findsNoFrameInWhatIsNoFrame();
     void walksWhatSoxWrote();
+    void tellsFramesOfAnotherBitrate();
     void stopsWhereTheStreamStops_data();
     void stopsWhereTheStreamStops();
     void anyBytesKeepTheWalkInBounds();
@@ -97,6 +98,20 @@ void TestMp3Frames::walksWhatSoxWrote()
     QCOMPARE(scan.totalBytes, m_soxStream.size());
     QCOMPARE(scan.firstHeader->bitrateKbps, 128);
     QCOMPARE(scan.firstHeader->sampleRate, 48000);
+    QVERIFY(!scan.mixedBitrates);
+}
+
+// sox's frames at another bitrate after them are of the same stream, but
+// no longer of one bitrate.
+void TestMp3Frames::tellsFramesOfAnotherBitrate()
+{
+    const QByteArray slower = soxEncoded(pcmOfGraph(QStringLiteral("sine=frequency=440:duration=0.2")), 64,
+                                         m_folder.filePath(QStringLiteral("slower.mp3")));
+    QVERIFY(!slower.isEmpty());
+    const Mp3FrameScan scan = scanMp3Frames(m_soxStream + slower);
+    QVERIFY(scan.endsWithWholeFrame());
+    QCOMPARE(scan.firstHeader->bitrateKbps, 128);
+    QVERIFY(scan.mixedBitrates);
 }
 
 void TestMp3Frames::stopsWhereTheStreamStops_data()

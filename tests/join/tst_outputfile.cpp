@@ -4,10 +4,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace tessaloop;
+
+enum class EntryKind { File, Link, Folder, Fifo };
+Q_DECLARE_METATYPE(EntryKind)
 
 class TestOutputFile : public QObject {
     Q_OBJECT
@@ -16,6 +22,9 @@ private slots:
     void commitReplacesOlderResult();
     void uncommittedLeavesOlderResultAndNoPartialFile();
     void emptyPathHasNoTemporaryName();
+    void leftoversAreRemovedAndNothingElse_data();
+    void leftoversAreRemovedAndNothingElse();
+    void fileSoxWritesStaysHeld();
     void diskProblemSaysFullOrReadOnly_data();
     void diskProblemSaysFullOrReadOnly();
 
@@ -41,7 +50,9 @@ void TestOutputFile::temporaryNameBesideTheResult()
     QCOMPARE(QFileInfo(first.temporaryPath()).absolutePath(), QDir(folder.path()).absolutePath());
     QVERIFY(first.temporaryPath().endsWith(QLatin1String(".mp3")));
     QVERIFY(first.temporaryPath() != second.temporaryPath());
-    QVERIFY(!QFile::exists(first.temporaryPath())); // the tool creates it
+    // Made here, empty, for sox to fill.
+    QVERIFY(QFileInfo(first.temporaryPath()).isFile());
+    QCOMPARE(QFileInfo(first.temporaryPath()).size(), 0);
 }
 
 void TestOutputFile::commitReplacesOlderResult()
@@ -74,6 +85,69 @@ void TestOutputFile::emptyPathHasNoTemporaryName()
     OutputFile output{QString()};
     QVERIFY(output.temporaryPath().isEmpty());
     QVERIFY(!output.commit());
+}
+
+// What a killed join leaves is a partial file that no one holds. Names that
+// only look like one, and anything that is not a plain file, stay.
+void TestOutputFile::leftoversAreRemovedAndNothingElse_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<EntryKind>("kind");
+    QTest::addColumn<bool>("removed");
+    const QString leftover = QStringLiteral(".Joined-0123456789abcdef.partial.mp3");
+    QTest::newRow("leftover") << leftover << EntryKind::File << true;
+    QTest::newRow("link named as one") << leftover << EntryKind::Link << false;
+    QTest::newRow("folder named as one") << leftover << EntryKind::Folder << false;
+    QTest::newRow("FIFO named as one") << leftover << EntryKind::Fifo << false;
+    QTest::newRow("a text beside one") << leftover + QStringLiteral(".txt") << EntryKind::File << false;
+    QTest::newRow("not a number") << QStringLiteral(".Joined-x.partial.mp3") << EntryKind::File << false;
+    QTest::newRow("not made here")
+        << QStringLiteral(".Joined-0123456789ABCDEF.partial.mp3") << EntryKind::File << false;
+    QTest::newRow("not hidden") << leftover.mid(1) << EntryKind::File << false;
+    QTest::newRow("a result") << QStringLiteral("Joined.mp3") << EntryKind::File << false;
+    QTest::newRow("other hidden file") << QStringLiteral(".Joined.mp3") << EntryKind::File << false;
+}
+
+void TestOutputFile::leftoversAreRemovedAndNothingElse()
+{
+    QFETCH(QString, name);
+    QFETCH(EntryKind, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("target.mp3"));
+    writeFile(target, "elsewhere");
+    const QString entry = folder.filePath(name);
+    switch (kind) {
+    case EntryKind::File: writeFile(entry, "partial"); break;
+    case EntryKind::Link: QVERIFY(QFile::link(target, entry)); break;
+    case EntryKind::Folder: QVERIFY(QDir().mkdir(entry)); break;
+    case EntryKind::Fifo: QCOMPARE(::mkfifo(QFile::encodeName(entry).constData(), 0600), 0); break;
+    }
+    OutputFile::removeLeftovers(folder.path());
+    QCOMPARE(QFileInfo(entry).exists() || QFileInfo(entry).isSymLink(), !removed);
+    QCOMPARE(readFile(target), QByteArray("elsewhere"));
+}
+
+// sox opens the file by its name and truncates it: the file stays held, so
+// that another join in the folder leaves it alone, and is the result.
+void TestOutputFile::fileSoxWritesStaysHeld()
+{
+    QTemporaryDir folder;
+    const QString result = folder.filePath(QStringLiteral("Joined.mp3"));
+    OutputFile output(result);
+    const QStringList tone{QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("128"),
+                           output.temporaryPath(), QStringLiteral("synth"), QStringLiteral("0.2"),
+                           QStringLiteral("sine"), QStringLiteral("440")};
+    QCOMPARE(QProcess::execute(QStringLiteral("sox"), tone), 0);
+    const QByteArray written = readFile(output.temporaryPath());
+    QVERIFY(written.size() > 1000);
+
+    const OutputFile next(result); // a join that starts meanwhile
+    OutputFile::removeLeftovers(folder.path());
+    QCOMPARE(readFile(output.temporaryPath()), written);
+    QVERIFY(QFile::exists(next.temporaryPath()));
+    QVERIFY(output.commit());
+    QCOMPARE(readFile(result), written);
 }
 
 void TestOutputFile::diskProblemSaysFullOrReadOnly_data()
