@@ -25,16 +25,19 @@ std::optional<QByteArray> runTool(const QString& program, const QStringList& arg
 {
     QProcess tool;
     tool.start(program, arguments);
+    if (!tool.waitForStarted(-1))
+        return std::nullopt;
     tool.write(input);
     tool.closeWriteChannel();
     QByteArray output;
+    // A wait that times out (a busy machine, a tool that writes a file and
+    // nothing to its output) is no failure of the tool: only its exit is.
     while (tool.state() != QProcess::NotRunning) {
         tool.waitForReadyRead(1000);
         output += tool.readAllStandardOutput();
     }
     output += tool.readAllStandardOutput();
-    if (tool.error() != QProcess::UnknownError || tool.exitStatus() != QProcess::NormalExit
-        || tool.exitCode() != 0)
+    if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
         return std::nullopt;
     return output;
 }
