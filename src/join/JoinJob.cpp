@@ -19,7 +19,10 @@ namespace tessaloop {
 // One run of "Start Joining", from its re-entry test to its last statement.
 class JoinJob::Run {
 public:
-    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner) {}
+    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner)
+    {
+        m_maker.setOnFailure([this] { m_pause.wake(); });
+    }
 
     void execute()
     {
@@ -60,11 +63,11 @@ private:
     Check refuseIf(const QString& problem);
     void readEntry();
     JoinedFileMaker::Choices choices() const;
-    // A wait cut short by anything but a cancel means the application is
-    // quitting: the join ends as if cancelled.
+    // A wait cut short by anything but a cancel or a failure means the
+    // application is quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
     {
-        if (!waitCompleted && !m_cancelled)
+        if (!waitCompleted && !m_cancelled && !m_maker.failed())
             cancel();
     }
     BitrateProbe probe()
@@ -150,9 +153,10 @@ void JoinJob::Run::join(Trap& trap)
 }
 
 // Reads the list once, entry by entry, and hands each entry to the tools as
-// it goes; they work during the pauses. 146 sets
-// the walk up and 178 moves on to the next entry; a failed 146 still walks,
-// a failed 178 ends the walk.
+// it goes; they work during the pauses. 146 sets the walk up and 178 moves
+// on to the next entry; a failed 146 still walks, a failed 178 ends the
+// walk. A join that is known to fail ends its walk there, without a pause
+// more, and goes on to its outcome.
 void JoinJob::Run::walk(Trap& trap)
 {
     trap.at(144, [this] { m_soxProgram = m_staging.soxProgram(); });
@@ -161,7 +165,7 @@ void JoinJob::Run::walk(Trap& trap)
         m_position = 1;
         return m_count >= 1;
     };
-    const auto nextEntry = [this] { return ++m_position <= m_count; };
+    const auto nextEntry = [this] { return !m_maker.failed() && ++m_position <= m_count; };
     for (bool more = trap.when(146, firstEntry); more; more = trap.value(178, nextEntry).value_or(false)) {
         trap.at(148, [this] { readEntry(); });
         if (trap.when(150, [this] { return m_position == 1; }))
@@ -171,7 +175,8 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
         trap.at(174, [this] { m_maker.handOver(m_currentEntry, choices(), m_firstEntry); });
-        trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
+        if (!m_maker.failed())
+            trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
     }
     trap.at(180, [this] { m_maker.endOfEntries(); });
     trap.at(182, [this] { endIfCutShort(m_maker.finish(bar(), m_count)); });
@@ -259,7 +264,9 @@ JoinedFileMaker::Choices JoinJob::Run::choices() const
 {
     return {.outputPath = m_outputPath,
             .bitrateText = m_bitrateText,
+            .ffmpegProblem = m_staging.ffmpegProblem(),
             .soxProgram = m_soxProgram,
+            .soxProblem = m_staging.soxProblem(),
             .decoderProgram = findDecoder(m_job.m_programFolder),
             .chapters = m_job.m_chapters,
             .progress = m_job.m_toolProgress};

@@ -129,7 +129,14 @@ void JoinPipeline::takeReport(QByteArrayView line)
         return;
     default:
         m_failedInput = report;
+        if (m_onInputFailed)
+            m_onInputFailed();
     }
+}
+
+QString JoinPipeline::inputFailure() const
+{
+    return m_failedInput ? failureReason(*m_failedInput, m_inputs.value(inputInHand())) : QString();
 }
 
 void JoinPipeline::decoderFinished()
@@ -218,7 +225,7 @@ QString JoinPipeline::decoderFailure() const
 {
     const QString input = m_inputs.value(inputInHand());
     if (m_failedInput)
-        return failureReason(*m_failedInput, input);
+        return inputFailure();
     if (decoderGaveEverything())
         return {};
     if (m_decoder.exitStatus() == QProcess::CrashExit)

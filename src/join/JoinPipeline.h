@@ -51,6 +51,11 @@ public:
     void kill() override;
     RunResult result() override;
 
+    // Called when the decoder reports an input it cannot read; inputFailure()
+    // then says why.
+    void setOnInputFailed(std::function<void()> onInputFailed) { m_onInputFailed = std::move(onInputFailed); }
+    QString inputFailure() const;
+
     // After result(): the run failed at an input (it could not be decoded,
     // or the decoder stopped on it), not at sox.
     bool failedAtAnInput() const { return m_failedAtAnInput; }
@@ -93,6 +98,7 @@ private:
     bool m_failedAtAnInput = false;
     QString m_startFailure;
     Progress m_progress;
+    std::function<void()> m_onInputFailed;
     QByteArray m_decoderLine;   // a report line not yet whole
     QByteArray m_encoderErrors; // read as it comes while progress is followed
     double m_secondsJoined = 0;

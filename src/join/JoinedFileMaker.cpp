@@ -41,14 +41,18 @@ void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
         fail(problem);
         return;
     }
-    if (choices.soxProgram.isEmpty())
+    if (choices.soxProgram.isEmpty()) {
+        fail(choices.soxProblem.isEmpty() ? QStringLiteral("The program \"sox\" cannot be used.")
+                                          : choices.soxProblem);
         return;
+    }
     OutputFile::removeLeftovers(folderOf(choices.outputPath));
     m_output = std::make_unique<OutputFile>(choices.outputPath);
     m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
                                              m_output->temporaryPath());
     if (choices.progress)
         m_tools->setProgressListener(choices.progress);
+    m_tools->setOnInputFailed([this] { fail(m_tools->inputFailure()); });
     m_tools->start();
 }
 
@@ -57,6 +61,8 @@ QString JoinedFileMaker::whyToolsCannotStart(const Choices& choices, const QStri
     if (choices.outputPath.isEmpty())
         return QStringLiteral("No folder is chosen for the result. Please choose \"Save results to this "
                               "folder:\" or \"Save results in folder of original file\".");
+    if (!isBitrate(choices.bitrateText) && !choices.ffmpegProblem.isEmpty())
+        return choices.ffmpegProblem;
     if (!isBitrate(choices.bitrateText))
         return QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input file\" "
                               "cannot follow it. Please choose a bit rate from the list.")
@@ -74,19 +80,25 @@ void JoinedFileMaker::endOfEntries()
 
 // Success is the tools' own: every input decoded, sox ended well, all the
 // audio is in the file it wrote in this run, and the file was finished.
+// A join that has failed already ends its tools and what they wrote.
 bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
 {
-    if (!m_tools || !m_failure.isEmpty())
+    if (!m_tools)
         return true;
-    JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_chapters});
-    const RunResult result =
-        m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
-    if (!result.succeeded())
-        fail(result.failureReason());
-    else if (!m_cancelled)
-        m_joined = m_output->commit(&m_failure);
+    bool interrupted = false;
+    if (!failed()) {
+        JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_chapters});
+        const RunResult result =
+            m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
+        interrupted = result.interrupted;
+        if (!result.succeeded())
+            fail(result.failureReason());
+        else if (!m_cancelled)
+            m_joined = m_output->commit(&m_failure);
+    }
+    m_tools->kill();
     m_output->discard();
-    return !result.interrupted;
+    return !interrupted;
 }
 
 void JoinedFileMaker::cancel()
@@ -100,8 +112,11 @@ void JoinedFileMaker::cancel()
 
 void JoinedFileMaker::fail(const QString& reason)
 {
-    if (m_failure.isEmpty())
-        m_failure = reason;
+    if (failed() || reason.isEmpty())
+        return;
+    m_failure = reason;
+    if (m_onFailure)
+        m_onFailure();
 }
 
 } // namespace tessaloop

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tessaloop {
@@ -17,14 +18,19 @@ class ProgressDisplay;
 // bitrate are known, and work while the walk goes on; after the walk, what
 // is left is waited for, the file is finished (tags, chapters, Info frame)
 // and put in place of an older Joined.mp3. What fails is kept as a reason in
-// plain words; the first reason stays.
+// plain words; the first reason stays. A failure known before the walk is
+// over (an input the decoder cannot read, a bitrate that cannot be read, a
+// tool that cannot be used) is told at once to whoever listens, so that the
+// walk can end there.
 class JoinedFileMaker {
 public:
     // What the first entry fixed, and how to join.
     struct Choices {
         QString outputPath;     // empty: no save option was chosen
         QString bitrateText;    // for sox's -C
-        QString soxProgram;     // empty: not found, and told so already
+        QString ffmpegProblem;  // why ffmpeg, which reads a bitrate, cannot be used
+        QString soxProgram;     // empty: cannot be used, for soxProblem
+        QString soxProblem;     // why sox cannot be used, as its load statement said
         QString decoderProgram; // empty: not found
         bool chapters = true;
         JoinPipeline::Progress progress;
@@ -48,6 +54,9 @@ public:
 
     void fail(const QString& reason);
     const QString& failure() const { return m_failure; }
+    bool failed() const { return !m_failure.isEmpty(); }
+    // Called once, when the first failure is known.
+    void setOnFailure(std::function<void()> onFailure) { m_onFailure = std::move(onFailure); }
     bool joined() const { return m_joined; }
 
 private:
@@ -60,6 +69,7 @@ private:
     std::unique_ptr<OutputFile> m_output;
     std::unique_ptr<JoinPipeline> m_tools;
     QString m_failure;
+    std::function<void()> m_onFailure;
     bool m_cancelled = false;
     bool m_joined = false;
 };

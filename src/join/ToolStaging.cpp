@@ -102,10 +102,23 @@ void ToolStaging::load(const ToolRow& row)
         return;
     const QString found = QStandardPaths::findExecutable(row.fileName);
     if (found.isEmpty())
-        failStep(QStringLiteral("The program \"%1\" was not found. Please install %2.")
-                     .arg(row.fileName, row.packages));
+        refuse(row, QStringLiteral("The program \"%1\" was not found. Please install %2.")
+                        .arg(row.fileName, row.packages));
     requireMp3Support(row, found);
     m_programs.emplace_back(row.fileName, found);
+}
+
+// The statement fails with problem, which the join tells again in its outcome.
+void ToolStaging::refuse(const ToolRow& row, const QString& problem)
+{
+    m_problems[row.fileName] = problem;
+    failStep(problem);
+}
+
+QString ToolStaging::problemWith(const QString& fileName) const
+{
+    const auto found = m_problems.find(fileName);
+    return found != m_problems.end() ? found->second : QString();
 }
 
 // A bundled sox carries its own MP3 libraries; the system's may lack them.
@@ -118,11 +131,11 @@ void ToolStaging::requireMp3Support(const ToolRow& row, const QString& program)
     case SoxFormats::Mp3Support::NoAnswer:
         return;
     case SoxFormats::Mp3Support::NotStarted:
-        failStep(toolCannotStartProblem(program, QStringLiteral("at %1").arg(program)));
+        refuse(row, toolCannotStartProblem(program, QStringLiteral("at %1").arg(program)));
     case SoxFormats::Mp3Support::Missing:
-        failStep(QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
-                                "the Debian package libsox-fmt-mp3.")
-                     .arg(row.fileName));
+        refuse(row, QStringLiteral("The program \"%1\" cannot read or write MP3 files. Please install "
+                                   "the Debian package libsox-fmt-mp3.")
+                        .arg(row.fileName));
     }
 }
 
@@ -138,7 +151,7 @@ void ToolStaging::write(const ToolRow& row)
     if (pathExists(target))
         return;
     if (privateFolder().isEmpty() || !QFile::copy(m_bundledSource, target))
-        failStep(QStringLiteral("Cannot write \"%1\".").arg(target));
+        refuse(row, QStringLiteral("Cannot write \"%1\".").arg(target));
     if (row.isProgram)
         m_programs.emplace_back(row.fileName, target);
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -50,6 +51,11 @@ public:
     QString programPath(const QString& fileName) const;
     QString soxProgram() const { return programPath(toolSet().front().fileName); }
     QString ffmpegProgram() const { return programPath(toolSet().back().fileName); }
+    // Why a program row's program cannot be used (not found, cannot start,
+    // no MP3), as its load statement said; empty when it can.
+    QString problemWith(const QString& fileName) const;
+    QString soxProblem() const { return problemWith(toolSet().front().fileName); }
+    QString ffmpegProblem() const { return problemWith(toolSet().back().fileName); }
     // The private folder, created at the first load; empty when it could
     // not be made (then writing a bundled tool fails its statement).
     QString privateFolder() const;
@@ -63,12 +69,14 @@ private:
     void ensurePrivateFolder();
 
     void requireMp3Support(const ToolRow& row, const QString& program);
+    [[noreturn]] void refuse(const ToolRow& row, const QString& problem);
 
     QString m_programFolder;
     CommandRunner& m_runner;
     std::unique_ptr<QTemporaryDir> m_folder;
     QString m_bundledSource; // the loaded row's file in the bundle, if any
     std::vector<std::pair<QString, QString>> m_programs;
+    std::map<QString, QString> m_problems; // by file name
 };
 
 // The decoder of this program (tessaloop-decode): beside the program, else

@@ -36,6 +36,8 @@ private slots:
     void cleanup() { tearDown(); }
     void badInputFailsAndNextJoinWorks_data();
     void badInputFailsAndNextJoinWorks();
+    void badEntryEndsTheWalkThere_data();
+    void badEntryEndsTheWalkThere();
     void unreadableInputFails();
     void readOnlyOutputFolderFails();
     void outputFolderRemovedDuringJoin_data();
@@ -169,6 +171,37 @@ void TestJoinFaults::badInputFailsAndNextJoinWorks()
              qPrintable(shown));
     verifyFailedAndKept(older);
     verifyNextJoinWorks();
+}
+
+// A join that cannot succeed says so as soon as the decoder knows it,
+// not after a second more for each of the entries after the bad one. The
+// decoder has the pause after the bad entry to tell.
+void TestJoinFaults::badEntryEndsTheWalkThere_data()
+{
+    QTest::addColumn<int>("bad");   // from 1
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("bitratePosition");
+    QTest::newRow("second of ten") << 2 << 10 << 5;
+    QTest::newRow("first of six, same bit rate") << 1 << 6 << 0;
+}
+
+void TestJoinFaults::badEntryEndsTheWalkThere()
+{
+    QFETCH(int, bad);
+    QFETCH(int, count);
+    QFETCH(int, bitratePosition);
+    const QString good = tone(QStringLiteral("good.mp3"), {.seconds = 0.3});
+    for (int entry = 1; entry <= count; ++entry)
+        m_controls.files << (entry == bad ? badEntry(QStringLiteral("text")) : good);
+    m_controls.bitratePosition = bitratePosition;
+    const QString older = olderResult();
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const qsizetype shown = m_controls.bar.texts.filter(QStringLiteral("Processing: ")).size();
+    QVERIFY2(shown <= bad + 1, qPrintable(QStringLiteral("%1 entries shown").arg(shown)));
+    QVERIFY(m_controls.bar.values.last() == 0.0);
+    verifyFailedAndKept(older);
 }
 
 void TestJoinFaults::unreadableInputFails()

@@ -294,7 +294,7 @@ void TestJoinJob::secondStartDuringJoinDoesNothing()
 
 // The window refuses list edits while a join runs; should the list shrink
 // all the same, the walk reports the entry it cannot find at its statement and
-// the join ends in its outcome, its older result kept.
+// ends there, in its outcome, its older result kept.
 void TestJoinJob::entryGoneDuringTheWalkIsNeverRead()
 {
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3}), tone(QStringLiteral("b.mp3"), {.seconds = 0.3}),
@@ -308,11 +308,9 @@ void TestJoinJob::entryGoneDuringTheWalkIsNeverRead()
     QVERIFY(writeFile(older, "an older join"));
     join();
 
-    QCOMPARE(m_dialogs.messages.size(), 3);
-    for (int report : {0, 1}) {
-        const QString text = m_dialogs.messages.at(report).text;
-        QVERIFY2(text.contains(QStringLiteral("Form1.PushButton2_Click at line 148\r\r")), qPrintable(text));
-    }
+    QCOMPARE(m_dialogs.messages.size(), 2);
+    const QString report = m_dialogs.messages.first().text;
+    QVERIFY2(report.contains(QStringLiteral("Form1.PushButton2_Click at line 148\r\r")), qPrintable(report));
     QCOMPARE(m_dialogs.messages.last().text,
              QStringLiteral("Join fail.\r\n\r\nThe list changed during the join: file 2 of 3 is no longer in it."));
     QCOMPARE(readFile(older), QByteArray("an older join"));
@@ -350,7 +348,10 @@ void TestJoinJob::missingToolIsNamedAndJoinEnds()
     QFETCH(QString, advice);
     QVERIFY2(report.contains(advice), qPrintable(report));
     QVERIFY(report.contains(QStringLiteral("Form1.PushButton2_Click")));
-    QVERIFY(m_dialogs.messages.last().text.startsWith(joinFailed));
+    const QString outcome = m_dialogs.messages.last().text;
+    QVERIFY(outcome.startsWith(joinFailed));
+    QVERIFY2(outcome.contains(QLatin1Char('"') + missing + QLatin1Char('"')) && outcome.contains(advice),
+             qPrintable(outcome));
     QCOMPARE(entriesOf(outputFolder()), QStringList());
     verifyPutBack();
 }
