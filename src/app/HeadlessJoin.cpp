@@ -129,7 +129,10 @@ HeadlessJoin::HeadlessJoin(CommandLineOptions options, QString programFolder, FI
 
 int HeadlessJoin::run()
 {
-    const QStringList inputs = collectInputs();
+    const std::optional<QStringList> collected = collectInputs();
+    if (!collected)
+        return 1;
+    const QStringList& inputs = *collected;
     ChosenControls controls(inputs, m_options);
     KeptMessages messages;
     ConsoleProgress progress(m_err, isTerminal(m_err));
@@ -163,12 +166,14 @@ int HeadlessJoin::run()
 // scan does it: level by level, each folder's names in name order, hidden
 // folders and files left out. A scan never takes in the Joined.mp3 that
 // this join replaces (an earlier run's result in the scanned folder).
-QStringList HeadlessJoin::collectInputs()
+// Nothing when a scan met a folder that it cannot open for its name: the
+// join would lack the files in it.
+std::optional<QStringList> HeadlessJoin::collectInputs()
 {
     QStringList inputs;
     QList<bool> fromScan;
     KeptMessages messages;
-    QStringList tooDeep;
+    FolderTreeAdded leftOut;
     for (const QString& entry : std::as_const(m_options.entries)) {
         if (!folderExists(entry)) {
             inputs.append(entry);
@@ -176,13 +181,15 @@ QStringList HeadlessJoin::collectInputs()
             continue;
         }
         FileList scanned;
-        tooDeep += appendFolderTree(scanned, entry, QStringLiteral("*.mp3"), messages).tooDeep;
+        leftOut += appendFolderTree(scanned, entry, QStringLiteral("*.mp3"), messages);
         inputs += scanned.texts();
         fromScan.insert(fromScan.size(), scanned.count(), true);
     }
-    tellFoldersTooDeep(messages, tooDeep);
+    tellFoldersLeftOut(messages, leftOut);
     for (const QString& text : std::as_const(messages.texts))
         std::fprintf(m_err, "tessaloop: %s\n", qPrintable(printable(text, m_err)));
+    if (!leftOut.undecodable.isEmpty())
+        return std::nullopt;
     if (inputs.isEmpty())
         return inputs;
 

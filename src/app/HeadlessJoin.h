@@ -3,6 +3,7 @@
 #include "app/CommandLineOptions.h"
 
 #include <cstdio>
+#include <optional>
 
 namespace tessaloop {
 
@@ -22,7 +23,7 @@ public:
     int endingSignal() const { return m_endingSignal; }
 
 private:
-    QStringList collectInputs();
+    std::optional<QStringList> collectInputs();
     QString outputFolderFor(const QString& firstInput) const;
 
     CommandLineOptions m_options;

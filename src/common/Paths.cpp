@@ -85,6 +85,14 @@ bool exceedsSystemPathLimit(const QString& path)
     return QFile::encodeName(path).size() >= systemPathLimit;
 }
 
+bool isUndecodablePath(const QString& path)
+{
+    if (!path.contains(QChar::ReplacementCharacter))
+        return false;
+    const QFileInfo entry(path);
+    return !entry.exists() && !entry.isSymLink();
+}
+
 QString shortenedForMessage(const QString& path)
 {
     constexpr qsizetype kept = 90;

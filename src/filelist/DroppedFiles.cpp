@@ -29,14 +29,14 @@ QStringList droppedPaths(const QMimeData& data)
 
 void addDropped(FileList& list, const QStringList& paths, UserDialogs& dialogs)
 {
-    QStringList tooDeep;
+    FolderTreeAdded scanned;
     for (const QString& path : paths) {
         if (folderExists(path))
-            tooDeep += appendFolderTree(list, path, QStringLiteral("*.*"), dialogs).tooDeep;
+            scanned += appendFolderTree(list, path, QStringLiteral("*.*"), dialogs);
         else
             list.append(path);
     }
-    tellFoldersTooDeep(dialogs, tooDeep);
+    tellFoldersLeftOut(dialogs, scanned);
 }
 
 } // namespace tessaloop

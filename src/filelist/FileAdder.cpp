@@ -87,7 +87,7 @@ void FileAdder::addByFolder()
         });
         trap.at(136, [&] { m_setBusy(false); });
         trap.at(138, [&] {
-            tellFoldersTooDeep(m_dialogs, scanned.tooDeep);
+            tellFoldersLeftOut(m_dialogs, scanned);
             if (scanned.added == 0)
                 m_dialogs.showMessage(QStringLiteral("No matching files found in this folder."));
         });

@@ -6,8 +6,11 @@
 #include "folders/FileNamePattern.h"
 #include "folders/FolderFiles.h"
 #include "folders/FolderWalk.h"
+#include "folders/NameOrder.h"
 #include "folders/NameRules.h"
+#include "folders/UndecodableNames.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QHash>
 
@@ -20,7 +23,34 @@ bool isSkippedName(const QString& name)
     return name.startsWith(QLatin1Char('~')) || isHiddenName(name);
 }
 
+// Qt's listing leaves out names it cannot read as text. A file among them
+// that matches is added in its place all the same, so that the join names
+// it instead of joining without it; a folder cannot be walked, and is kept
+// to be told.
+void takeUndecodable(const QString& folder, const FileNamePattern& matcher, QStringList& names,
+                     QStringList& undecodableFolders)
+{
+    const qsizetype readable = names.size();
+    const bool walksOn = !isHiddenName(QDir(folder).dirName());
+    for (const UndecodableEntry& entry : undecodableEntries(folder)) {
+        if (!entry.isFolder && matcher.matches(entry.name))
+            names.append(entry.name);
+        else if (entry.isFolder && walksOn && isWalkedFolderName(entry.name))
+            undecodableFolders.append(folder + entry.name + QDir::separator());
+    }
+    if (names.size() > readable)
+        NameOrder().sort(names);
+}
+
 } // namespace
+
+FolderTreeAdded& FolderTreeAdded::operator+=(const FolderTreeAdded& other)
+{
+    added += other.added;
+    tooDeep += other.tooDeep;
+    undecodable += other.undecodable;
+    return *this;
+}
 
 FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QString& pattern,
                                  UserDialogs& dialogs)
@@ -44,7 +74,8 @@ FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QS
         if (result.tooDeep.contains(walked))
             continue;
         const auto listed = filesOf.constFind(walked);
-        const QStringList names = listed != filesOf.cend() ? *listed : listFolderFiles(walked, pattern);
+        QStringList names = listed != filesOf.cend() ? *listed : listFolderFiles(walked, pattern);
+        takeUndecodable(walked, matcher, names, result.undecodable);
         QStringList paths;
         for (const QString& name : names) {
             if (isSkippedName(name))
@@ -63,16 +94,25 @@ FolderTreeAdded appendFolderTree(FileList& list, const QString& folder, const QS
     return result;
 }
 
-void tellFoldersTooDeep(UserDialogs& dialogs, const QStringList& tooDeep)
+void tellFoldersLeftOut(UserDialogs& dialogs, const FolderTreeAdded& scanned)
 {
-    if (tooDeep.isEmpty())
-        return;
-    dialogs.showMessage(
-        QStringLiteral("%1 folder(s) lie too deep for this system to open, so the files in them "
-                       "were not added. The first is:\r\n%2\r\n\r\nPlease move them closer to the "
-                       "top of the drive and add them again.")
-            .arg(tooDeep.size())
-            .arg(shortenedForMessage(tooDeep.first())));
+    if (!scanned.tooDeep.isEmpty()) {
+        dialogs.showMessage(
+            QStringLiteral("%1 folder(s) lie too deep for this system to open, so the files in them "
+                           "were not added. The first is:\r\n%2\r\n\r\nPlease move them closer to the "
+                           "top of the drive and add them again.")
+                .arg(scanned.tooDeep.size())
+                .arg(shortenedForMessage(scanned.tooDeep.first())));
+    }
+    if (!scanned.undecodable.isEmpty()) {
+        dialogs.showMessage(
+            QStringLiteral("%1 folder(s) have names that are not valid UTF-8 text, so they cannot be opened "
+                           "and the files in them were not added. The first is:\r\n%2\r\n(\uFFFD stands "
+                           "for what could not be read)\r\n\r\nPlease rename them, for example in the file "
+                           "manager, and add them again.")
+                .arg(scanned.undecodable.size())
+                .arg(shortenedForMessage(scanned.undecodable.first())));
+    }
 }
 
 } // namespace tessaloop

@@ -128,7 +128,7 @@ private:
         // A hidden folder (".Trash-1000", ".cache", ".git") holds what the
         // system or a program keeps, no music the user chose.
         const QString name = entry.fileName();
-        if (isHiddenName(name) || hasUnsafeNameChars(name))
+        if (!isWalkedFolderName(name))
             return;
         // Only a symbolic link can lead back to a folder already met; any
         // other sub-folder's real path follows from its parent's.

@@ -16,10 +16,12 @@ class UserDialogs;
 // (NameOrder). With recurse off only the first level is added.
 //
 // Left out: hidden folders (a name starting with "."), which are not walked
-// into, and names with control characters or "?". A folder that cannot be
-// listed (no access, gone) is removed from the list. A folder whose path is
-// too long for the system to open stays in the list but is not listed; the
-// walk returns those folders, so that the caller can say so. Every real
+// into, and names with control characters or "?". Entries whose names are
+// not valid UTF-8 are never seen: Qt's listing leaves them out
+// (undecodableEntries finds them). A folder that cannot be listed (no
+// access, gone) is removed from the list. A folder whose path is too long
+// for the system to open stays in the list but is not listed; the walk
+// returns those folders, so that the caller can say so. Every real
 // folder is walked once, so a symlink loop ends. Window events are pumped
 // per folder and sub-folder. Failures outside a listing are shown by the
 // folder walk's error report.

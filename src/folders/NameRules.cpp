@@ -19,6 +19,11 @@ bool isHiddenName(const QString& name)
     return name.startsWith(QLatin1Char('.'));
 }
 
+bool isWalkedFolderName(const QString& name)
+{
+    return !isHiddenName(name) && !hasUnsafeNameChars(name);
+}
+
 bool endsWithSeparator(const QString& folder)
 {
     return folder.endsWith(QDir::separator()) || folder.endsWith(QLatin1Char('/'));

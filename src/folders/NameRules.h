@@ -11,6 +11,10 @@ bool hasUnsafeNameChars(const QString& name);
 // True for a hidden name ("." first), which the scans leave out.
 bool isHiddenName(const QString& name);
 
+// True when the folder walk goes into a sub-folder of that name: one that
+// is neither hidden nor holds a character it will not follow.
+bool isWalkedFolderName(const QString& name);
+
 // True when the folder text already ends with a path separator.
 bool endsWithSeparator(const QString& folder);
 

@@ -16,6 +16,14 @@ QString tooLongProblem(const QString& entry)
         .arg(shortenedForMessage(entry));
 }
 
+QString undecodableProblem(const QString& entry)
+{
+    return QStringLiteral("\"%1\" cannot be opened: its name is not valid UTF-8 text (\uFFFD stands for what "
+                          "could not be read). Please rename it in the folder \"%2\", for example in the file "
+                          "manager, and add it again.")
+        .arg(shortenedForMessage(entry), shortenedForMessage(folderOf(entry)));
+}
+
 // The folder that is to receive Joined.mp3; empty when no save option is
 // selected (the join then fails later, saying so).
 QString chosenOutputFolder(const JoinControls& controls)
@@ -44,6 +52,8 @@ QString problemWithList(const JoinControls& controls)
             return playlistProblem(entry);
         if (exceedsSystemPathLimit(entry))
             return tooLongProblem(entry);
+        if (isUndecodablePath(entry))
+            return undecodableProblem(entry);
     }
     return {};
 }

@@ -9,7 +9,8 @@ class JoinControls;
 // What the join can see before its walk that would make it fail, in plain
 // words; empty when there is nothing.
 
-// A playlist in the list, or a path too long for the system to open.
+// A playlist in the list, a path too long for the system to open, or one
+// whose name is not valid UTF-8.
 QString problemWithList(const JoinControls& controls);
 // The folder that is to receive Joined.mp3 cannot take a new file.
 QString problemWithOutputFolder(const JoinControls& controls);

@@ -26,6 +26,7 @@ private slots:
     void folderRemovedDuringScan();
     void scanOfTwentyThousandFiles();
     void tooDeepFoldersAreNamedAfterTheScan();
+    void undecodableNamesFollowTheScanRules();
     void folderScanAnswers_data();
     void folderScanAnswers();
     void cancelAddsNothing_data();
@@ -209,6 +210,30 @@ void TestFileAdder::tooDeepFoldersAreNamedAfterTheScan()
     QVERIFY2(said.contains(m_tree->path() + QStringLiteral("/ddd")), qPrintable(said));
     QVERIFY(said.size() < 600);
     QCOMPARE(m_busy, (QList<bool>{true, false}));
+}
+
+// Names that are not valid UTF-8, which Qt's listing leaves out: a file that
+// the scan would take is added in its place in name order (the join then
+// refuses it, naming it); a folder that it would walk into is named after
+// the scan. Hidden, "~" and other files are left out as ever.
+void TestFileAdder::undecodableNamesFollowTheScanRules()
+{
+    const QString r = m_tree->path();
+    const auto remove = qScopeGuard([&] { removeTree(r); });
+    const QStringList readable = makeNames(r, {QStringLiteral("Track 1.mp3"), QStringLiteral("Track 10.mp3")});
+    const QString undecodable = makeByteName(r, "Track 2 Caf\xe9.mp3");
+    for (const char* leftOut : {"cover Caf\xe9.jpg", ".Caf\xe9.mp3", "~Caf\xe9.mp3"})
+        makeByteName(r, leftOut);
+    const QString folder = makeByteName(r, "Caf\xe9", true);
+    makeFile(makeByteName(r, ".Caf\xe9", true), QStringLiteral("hidden.mp3"));
+
+    scan(QStringLiteral("mp3"), r);
+
+    QCOMPARE(m_list.texts(), (QStringList{readable.first(), undecodable, readable.last()}));
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString said = m_dialogs.messages.first().text;
+    QVERIFY2(said.startsWith(QStringLiteral("1 folder(s) have names that are not valid UTF-8 text")), qPrintable(said));
+    QVERIFY2(said.contains(folder + QLatin1Char('/')) && said.contains(QStringLiteral("rename")), qPrintable(said));
 }
 
 void TestFileAdder::folderScanAnswers_data()

@@ -1,21 +1,30 @@
+#include "app/HeadlessJoin.h"
+#include "common/Paths.h"
 #include "filelist/DroppedFiles.h"
 #include "filelist/FileAdder.h"
 #include "filelist/FileList.h"
 #include "filelist/SampleFiles.h"
 
+#include "../folders/FolderTree.h"
+#include "CapturedStream.h"
 #include "JoinFixture.h"
 #include "MemorySettings.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
 
 // File names that a shell, sox or a format string would read as something
 // else reach the list unchanged through every way of adding, and the join
-// takes them as plain files: the whole duration, and no command run.
+// takes them as plain files: the whole duration, and no command run. Names
+// that are not valid UTF-8 are never joined in silence, wherever they come
+// from.
 class TestHostileNames : public QObject {
     Q_OBJECT
 private slots:
@@ -24,15 +33,27 @@ private slots:
     void everyWayAddsTheNamesAsTheyAre_data();
     void everyWayAddsTheNamesAsTheyAre();
     void joinTakesThemAsPlainFiles();
+    void undecodableNameIsRefusedWithReason_data();
+    void undecodableNameIsRefusedWithReason();
+    void undecodableFolderIsNamedAfterTheScan_data();
+    void undecodableFolderIsNamedAfterTheScan();
 
 private:
-    QStringList addedBy(const QString& way);
+    QStringList addedBy(const QString& way, const QString& folder, const QStringList& files,
+                        ScriptedDialogs& dialogs);
+    QStringList addedBy(const QString& way)
+    {
+        ScriptedDialogs dialogs;
+        return addedBy(way, m_samples, m_paths, dialogs);
+    }
     QStringList sorted(QStringList paths) const
     {
         paths.sort();
         return paths;
     }
     QStringList injectedFiles() const;
+    QString toldWhenJoined(const QString& way, JoinFixture& fixture, const QStringList& files,
+                           const QString& scannedFolder);
 
     static constexpr double toneSeconds = 0.2;
     JoinFixture m_join;
@@ -70,23 +91,23 @@ void TestHostileNames::cleanupTestCase()
     m_join.tearDown();
 }
 
-QStringList TestHostileNames::addedBy(const QString& way)
+QStringList TestHostileNames::addedBy(const QString& way, const QString& folder, const QStringList& files,
+                                      ScriptedDialogs& dialogs)
 {
     FileList list;
-    ScriptedDialogs dialogs;
     MemorySettings settings;
     FileAdder adder(list, dialogs, settings, [](bool) {});
     if (way == QLatin1String("dialog")) {
-        dialogs.fileAnswers.enqueue(m_paths);
+        dialogs.fileAnswers.enqueue(files);
         adder.addByDialog();
     } else if (way == QLatin1String("folder scan")) {
         dialogs.textAnswers.enqueue(QStringLiteral("mp3"));
-        dialogs.folderAnswers.enqueue(m_samples);
+        dialogs.folderAnswers.enqueue(folder);
         adder.addByFolder();
     } else if (way == QLatin1String("drop of files") || way == QLatin1String("drop of the folder")) {
         QMimeData data;
         QList<QUrl> urls;
-        for (const QString& path : way.endsWith(QLatin1String("files")) ? m_paths : QStringList{m_samples})
+        for (const QString& path : way.endsWith(QLatin1String("files")) ? files : QStringList{folder})
             urls << QUrl::fromLocalFile(path);
         data.setUrls(urls);
         addDropped(list, droppedPaths(data), dialogs);
@@ -145,6 +166,140 @@ void TestHostileNames::joinTakesThemAsPlainFiles()
     QVERIFY2(qAbs(seconds - expected) <= 0.03 * m_paths.size(), qPrintable(QString::number(seconds)));
     QCOMPARE(injectedFiles(), QStringList());
     m_join.verifyPutBack();
+}
+
+namespace {
+
+// A join fixture set up for one row of a table. Qt cannot remove the
+// names it cannot read, so the input folder goes first.
+class RowJoin : public JoinFixture {
+public:
+    RowJoin() { setUp(); }
+    ~RowJoin()
+    {
+        removeTree(inputFolder());
+        tearDown();
+    }
+};
+
+// Moves a file to a name given as bytes, which need not be valid UTF-8;
+// returns its path as Qt reads it.
+QString renamedTo(const QString& file, const QByteArray& name)
+{
+    const QByteArray target = QFile::encodeName(QFileInfo(file).path()) + '/' + name;
+    if (::rename(QFile::encodeName(file).constData(), target.constData()) != 0)
+        qWarning("cannot rename %s", qPrintable(file));
+    return QFile::decodeName(target);
+}
+
+// What a user is shown when a join is refused for a name that is not
+// valid UTF-8, as it mentions the entry (Qt's text of it) and its folder.
+bool namesTheEntryAndWhatToDo(const QString& told, const QString& entry)
+{
+    return told.contains(entry) && told.contains(QLatin1String("folder \"") + folderOf(entry))
+           && told.contains(QLatin1String("rename"));
+}
+
+} // namespace
+
+// The files come to the list in the given way (to the command line's join
+// as its entries) and are joined into fixture's output folder; returns what
+// the user was told, for the command line its exit status first.
+QString TestHostileNames::toldWhenJoined(const QString& way, JoinFixture& fixture, const QStringList& files,
+                                         const QString& scannedFolder)
+{
+    if (way.startsWith(QLatin1String("--join"))) {
+        CommandLineOptions options;
+        options.mode = CommandLineMode::Join;
+        options.entries = way.endsWith(QLatin1String("folder")) ? QStringList{scannedFolder} : files;
+        options.outputFolder = fixture.outputFolder();
+        CapturedStream out;
+        CapturedStream err;
+        const int status = HeadlessJoin(options, fixture.m_programFolder, out.stream(), err.stream()).run();
+        return QStringLiteral("exit %1\n").arg(status) + QString::fromLocal8Bit(out.bytes() + err.bytes());
+    }
+    ScriptedDialogs scanDialogs;
+    fixture.m_controls.files = addedBy(way, scannedFolder, files, scanDialogs);
+    fixture.m_job->setEntryPause(std::chrono::milliseconds(0));
+    fixture.join();
+    return (scanDialogs.messageTexts() + fixture.m_dialogs.messageTexts()).join(QLatin1Char('\n'));
+}
+
+void TestHostileNames::undecodableNameIsRefusedWithReason_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("name"); // the bytes of the first file's name
+    QTest::addColumn<bool>("joined");
+    for (const char* way : {"folder scan", "drop of the folder", "drop of files", "--join of the folder",
+                            "--join of files"}) {
+        QTest::addRow("%s, Latin-1 name", way) << QString::fromLatin1(way) << QByteArray("01 Caf\xe9.mp3") << false;
+        QTest::addRow("%s, name holding U+FFFD", way)
+            << QString::fromLatin1(way) << QByteArray("01 Caf\xef\xbf\xbd.mp3") << true;
+    }
+}
+
+// Qt reads a name that is not valid UTF-8 (a Latin-1 "Café" from an older
+// system) with U+FFFD in it, and that text opens nothing: the join refuses
+// it before it begins, naming it and what to do, instead of leaving it out
+// or calling it gone. A name that does hold U+FFFD is joined as any other.
+void TestHostileNames::undecodableNameIsRefusedWithReason()
+{
+    QFETCH(QString, way);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, joined);
+    RowJoin fixture;
+    const ToneShape shape{.seconds = toneSeconds};
+    const QString first = renamedTo(fixture.tone(QStringLiteral("first.mp3"), shape), name);
+    const QStringList files{first, fixture.tone(QStringLiteral("02 ok.mp3"), shape)};
+    const QString told = toldWhenJoined(way, fixture, files, fixture.inputFolder());
+    if (!way.startsWith(QLatin1String("--join")))
+        QCOMPARE(fixture.m_controls.files, files); // in its place in the list
+
+    if (joined) {
+        QVERIFY2(told == QLatin1String("Done.") || told.startsWith(QLatin1String("exit 0\n")), qPrintable(told));
+        const double seconds = readAudioInfo(fixture.joinedPath()).seconds;
+        QVERIFY2(qAbs(seconds - 2 * toneSeconds) <= 0.05, qPrintable(QString::number(seconds)));
+    } else {
+        QVERIFY2(namesTheEntryAndWhatToDo(told, first), qPrintable(told));
+        QVERIFY2(!told.contains(QLatin1String("Done.")) && !told.contains(QLatin1String("is gone")), qPrintable(told));
+        if (way.startsWith(QLatin1String("--join")))
+            QVERIFY(told.startsWith(QLatin1String("exit 1\n")));
+        else
+            QVERIFY(fixture.m_controls.busyChanges.isEmpty()); // refused before the walk
+        QVERIFY(!QFileInfo::exists(fixture.joinedPath()));
+    }
+}
+
+void TestHostileNames::undecodableFolderIsNamedAfterTheScan_data()
+{
+    QTest::addColumn<QString>("way");
+    for (const char* way : {"folder scan", "drop of the folder", "--join of the folder"})
+        QTest::newRow(way) << QString::fromLatin1(way);
+}
+
+// A scan cannot look into a folder whose name is not valid UTF-8; it names
+// the folder afterwards, and a join on the command line then fails rather
+// than join what it could see.
+void TestHostileNames::undecodableFolderIsNamedAfterTheScan()
+{
+    QFETCH(QString, way);
+    RowJoin fixture;
+    const ToneShape shape{.seconds = toneSeconds};
+    const QString seen = fixture.tone(QStringLiteral("01 ok.mp3"), shape);
+    QVERIFY(QDir(fixture.inputFolder()).mkdir(QStringLiteral("album")));
+    fixture.tone(QStringLiteral("album/02.mp3"), shape);
+    const QString unseen = renamedTo(fixture.inputFolder() + QStringLiteral("/album"), "Caf\xe9");
+    QString told;
+    if (way.startsWith(QLatin1String("--join"))) {
+        told = toldWhenJoined(way, fixture, {}, fixture.inputFolder());
+        QVERIFY2(told.startsWith(QLatin1String("exit 1\n")), qPrintable(told));
+        QVERIFY(!QFileInfo::exists(fixture.joinedPath()));
+    } else {
+        ScriptedDialogs dialogs;
+        QCOMPARE(addedBy(way, fixture.inputFolder(), {}, dialogs), QStringList{seen});
+        told = dialogs.messageTexts().join(QLatin1Char('\n'));
+    }
+    QVERIFY2(told.contains(unseen) && told.contains(QLatin1String("rename")), qPrintable(told));
 }
 
 QTEST_GUILESS_MAIN(TestHostileNames)

@@ -33,6 +33,18 @@ inline QString makeFile(const QString& root, const QString& relative)
     return path;
 }
 
+// Makes root/name, a file or a folder, under a name given as bytes, which
+// need not be valid UTF-8; returns its path as Qt reads it.
+inline QString makeByteName(const QString& root, const QByteArray& name, bool asFolder = false)
+{
+    const QByteArray path = QFile::encodeName(root) + '/' + name;
+    const bool made = asFolder ? ::mkdir(path.constData(), 0700) == 0
+                               : ::close(::open(path.constData(), O_WRONLY | O_CREAT, 0600)) == 0;
+    if (!made)
+        qWarning("cannot make %s", path.toPercentEncoding("/").constData());
+    return QFile::decodeName(path);
+}
+
 // The sub-folder names of folder as the system lists them (unsorted).
 inline QStringList listedSubFolders(const QString& folder)
 {
