@@ -6,6 +6,7 @@
 #include "join/ToolStaging.h"
 
 #include <QFile>
+#include <QSignalBlocker>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -149,10 +150,14 @@ void JoinPipeline::encoderFinished()
 {
     // sox ended before the audio did (it failed): the decoder has no reader.
     // A decoder that had ended by itself, its end not yet seen here, ends
-    // well or with its own report, not killed.
+    // well or with its own report, not killed. Its end is taken in here,
+    // so that the run is not told as ended before it is known which ended
+    // first.
     if (m_decoder.state() != QProcess::NotRunning) {
+        const QSignalBlocker endTakenHere(m_decoder);
         ProcessRun::killNow(m_decoder);
         m_encoderEndedFirst = m_decoder.exitStatus() == QProcess::CrashExit;
+        readDecoderReports();
     }
     noteEnded();
 }
@@ -272,10 +277,9 @@ RunResult JoinPipeline::result()
     result.errorOutput = QString::fromLocal8Bit(m_encoderErrors).remove(progressLine);
     // A failing sox is the cause; the decoder then only lost its reader.
     result.failure = encoderFailure(result);
-    if (result.failure.isEmpty()) {
+    m_failedAtAnInput = result.failure.isEmpty() && !decoderFailure().isEmpty();
+    if (m_failedAtAnInput)
         result.failure = decoderFailure();
-        m_failedAtAnInput = !result.failure.isEmpty();
-    }
     return result;
 }
 

@@ -79,11 +79,13 @@ RunResult JoinRun::result()
 }
 
 // A failure to write, whatever words the tool found for it, is a full or
-// read-only disk when the output's disk is now one.
+// read-only disk when the output's disk is now one. The partial file is
+// still held open here: what sox wrote of it still takes its room, even
+// when sox removed its name on failing.
 QString JoinRun::whyFailed(const QString& said) const
 {
     const QString problem = OutputFile::diskProblem(QFileInfo(m_encodedPath).absolutePath());
-    return problem.isEmpty() ? said : problem + QStringLiteral(" [") + said + QLatin1Char(']');
+    return problem.isEmpty() ? said : problem;
 }
 
 } // namespace tessaloop

@@ -91,8 +91,10 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
         const RunResult result =
             m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
         interrupted = result.interrupted;
+        // The user never saw the hidden file the tools wrote: their words
+        // name Joined.mp3 instead.
         if (!result.succeeded())
-            fail(result.failureReason());
+            fail(result.failureReason().replace(m_output->temporaryPath(), m_output->finalPath()));
         else if (!m_cancelled)
             m_joined = m_output->commit(&m_failure);
     }

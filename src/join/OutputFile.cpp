@@ -10,8 +10,8 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QTemporaryFile>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -83,12 +83,23 @@ bool OutputFile::commit(QString* reason)
     return true;
 }
 
+// The file tried has a name as long as the join's temporary file, so that
+// a folder whose path leaves no room for that name is found out too. It is
+// made by name: QTemporaryFile makes a file without one where it can.
 QString OutputFile::whyFolderTakesNoFile(const QString& folder)
 {
-    QTemporaryFile probe(QDir(folder).filePath(QStringLiteral(".tessaloop-XXXXXX")));
-    return probe.open() ? QString() : probe.errorString();
+    for (;;) {
+        const QString name = temporaryFileName(QRandomGenerator::global()->generate64())
+                                 .replace(QLatin1String(".Joined-"), QLatin1String(".Checked"));
+        QFile probe(QDir(folder).filePath(name));
+        if (probe.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            probe.remove();
+            return {};
+        }
+        if (probe.error() != QFileDevice::OpenError || !probe.exists())
+            return probe.errorString();
+    }
 }
-
 
 QString OutputFile::diskProblem(const QString& folder)
 {
@@ -99,12 +110,12 @@ QString OutputFile::diskProblem(const QString& folder)
         return {};
     if (disk.isReadOnly())
         return QStringLiteral("The disk that holds \"%1\" has become read-only, so the joined file cannot be "
-                              "written there. Please save the result to another folder.")
-            .arg(folder);
+                              "written there. Please save the result to another folder. [%2]")
+            .arg(folder, qt_error_string(EROFS));
     if (disk.bytesAvailable() < fullBelow)
         return QStringLiteral("The disk that holds \"%1\" is full (%2 free). Please make room on it, or save the "
-                              "result to another folder.")
-            .arg(folder, QLocale::system().formattedDataSize(disk.bytesAvailable()));
+                              "result to another folder. [%3]")
+            .arg(folder, QLocale::system().formattedDataSize(disk.bytesAvailable()), qt_error_string(ENOSPC));
     return {};
 }
 

@@ -38,7 +38,8 @@ public:
     // one can. A file is made there and removed again.
     static QString whyFolderTakesNoFile(const QString& folder);
     // What is wrong with the disk that holds folder, in plain words: it is
-    // full (with how much is free) or read-only; empty when neither.
+    // full (with how much is free) or read-only, and the system's words for
+    // that in brackets; empty when neither.
     static QString diskProblem(const QString& folder);
 
 private:

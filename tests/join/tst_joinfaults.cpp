@@ -44,6 +44,7 @@ private slots:
     void outputFolderRemovedDuringJoin();
     void soxWithoutMp3NamesThePackage();
     void tooLongNameIsRefusedWithReason();
+    void folderTooDeepForThePartialFileIsRefused();
     void playlistIsRefusedAndRunsNothing_data();
     void playlistIsRefusedAndRunsNothing();
     void playlistInsideAnMp3IsNotFollowed_data();
@@ -304,6 +305,31 @@ void TestJoinFaults::tooLongNameIsRefusedWithReason()
     QVERIFY(said.size() < 500);
 }
 
+// Joined.mp3 fits in a folder whose path leaves 30 bytes of the system's
+// 4096, the hidden file the join writes first does not: the folder is
+// refused as one that cannot be written, before the walk.
+void TestJoinFaults::folderTooDeepForThePartialFileIsRefused()
+{
+    constexpr qsizetype deepFolderLength = 4066;
+    QString deep = outputFolder();
+    while (deep.size() < deepFolderLength)
+        deep += QLatin1Char('/') + QString(std::min<qsizetype>(200, deepFolderLength - deep.size() - 1), QLatin1Char('d'));
+    QVERIFY(QDir().mkpath(deep));
+    m_controls.outputFolder = deep;
+    m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
+    const QString older = QDir(deep).filePath(QStringLiteral("Joined.mp3"));
+    QVERIFY(writeFile(older, olderJoin));
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString said = m_dialogs.messages.first().text;
+    QVERIFY2(said.startsWith(QStringLiteral("Cannot write to the folder \"%1\": ").arg(deep)), qPrintable(said.right(200)));
+    QVERIFY2(said.contains(QStringLiteral("Please save the result to a folder you can write to.")), qPrintable(said.right(200)));
+    QVERIFY(m_controls.bar.texts.isEmpty());
+    QCOMPARE(readFile(older), olderJoin);
+    QCOMPARE(entriesOf(deep), QStringList{QStringLiteral("Joined.mp3")});
+}
+
 void TestJoinFaults::playlistIsRefusedAndRunsNothing_data()
 {
     QTest::addColumn<QString>("name");
@@ -379,18 +405,24 @@ void TestJoinFaults::diskFullFailsAndKeepsOlder_data()
 {
     QTest::addColumn<int>("pagesShort"); // of what the result needs, in pages of 4 KiB
     QTest::addColumn<bool>("progressFollowed"); // as --join does: sox then says no FAIL
-    QTest::newRow("at the very end, after the last input") << 2 << false;
-    QTest::newRow("half way") << -2 << false; // half the pages
-    QTest::newRow("half way, progress followed") << -2 << true;
+    QTest::addColumn<bool>("withOlder");        // an older Joined.mp3 in the folder
+    QTest::newRow("at the very end, after the last input") << 2 << false << true;
+    QTest::newRow("half way") << -2 << false << true; // half the pages
+    QTest::newRow("half way, progress followed") << -2 << true << true;
+    QTest::newRow("half way, no older result") << -2 << false << false;
+    QTest::newRow("half way, progress followed, no older result") << -2 << true << false;
 }
 
 // sox ends with exit code 0 when it cannot write the audio, even after every
-// input was read: the join must still fail, say that the disk is full, and
-// keep the older result.
+// input was read, and removes what it wrote: the join must still fail, say
+// that the disk is full in the system's words (and not name the hidden file
+// it wrote), and keep the older result; every time.
 void TestJoinFaults::diskFullFailsAndKeepsOlder()
 {
     QFETCH(int, pagesShort);
     QFETCH(bool, progressFollowed);
+    QFETCH(bool, withOlder);
+    m_job->setEntryPause(std::chrono::milliseconds(0));
     if (progressFollowed)
         m_job->setToolProgress([](qsizetype, double) {});
     m_controls.files = {tone(QStringLiteral("long.mp3"), {.seconds = 20}), tone(QStringLiteral("more.mp3"), {.seconds = 5})};
@@ -406,17 +438,22 @@ void TestJoinFaults::diskFullFailsAndKeepsOlder()
         QSKIP(disk.skipReason().constData());
     m_controls.outputFolder = small;
     const QString older = QDir(small).filePath(QStringLiteral("Joined.mp3"));
-    QVERIFY(writeFile(older, olderJoin));
-    m_dialogs = ScriptedDialogs();
-    m_controls.busyChanges.clear();
-    join();
-    QCOMPARE(m_dialogs.messages.size(), 1);
+    if (withOlder)
+        QVERIFY(writeFile(older, olderJoin));
     const QString said = QStringLiteral("The disk that holds \"%1\" is full (").arg(small);
-    QVERIFY2(m_dialogs.messageTexts().first().startsWith(joinFailed + QStringLiteral("\r\n\r\n") + said),
-             qPrintable(m_dialogs.messageTexts().first()));
-    QCOMPARE(readFile(older), olderJoin);
-    QCOMPARE(entriesOf(small), QStringList{QStringLiteral("Joined.mp3")});
-    verifyPutBack();
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        m_dialogs = ScriptedDialogs();
+        m_controls.busyChanges.clear();
+        join();
+        QCOMPARE(m_dialogs.messages.size(), 1);
+        const QString shown = m_dialogs.messageTexts().first();
+        QVERIFY2(shown.startsWith(joinFailed + QStringLiteral("\r\n\r\n") + said), qPrintable(shown));
+        QVERIFY2(shown.endsWith(QStringLiteral("[No space left on device]")), qPrintable(shown));
+        QVERIFY2(!shown.contains(QLatin1String(".partial")), qPrintable(shown));
+        QCOMPARE(readFile(older), withOlder ? olderJoin : QByteArray());
+        QCOMPARE(entriesOf(small), withOlder ? QStringList{QStringLiteral("Joined.mp3")} : QStringList());
+        verifyPutBack();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJoinFaults)
