@@ -108,6 +108,22 @@ QTreeView* listView(QWidget& window)
     return view;
 }
 
+// Names that a screen reader reads for the controls with no caption of
+// their own, or one that says nothing ("..."). The bar's description is its
+// whole text (PlainTextProgressBar).
+void nameForScreenReaders(const MainWindowControls& c)
+{
+    c.fileListView->setAccessibleName(QStringLiteral("Files to join, in order"));
+    c.fileListView->setAccessibleDescription(
+        QStringLiteral("Delete removes the selected file; Move Up and Move Down move it; "
+                       "files and folders dropped here are added"));
+    c.outputFolderEdit->setAccessibleName(QStringLiteral("Output folder"));
+    c.outputFolderEdit->setAccessibleDescription(
+        QStringLiteral("The folder that Joined.mp3 is saved in when \"Save results to this folder:\" is chosen"));
+    c.chooseOutputFolderButton->setAccessibleName(QStringLiteral("Choose the output folder"));
+    c.progressBar->setAccessibleName(QStringLiteral("Join progress"));
+}
+
 } // namespace
 
 QRect fromTwips(int left, int top, int width, int height)
@@ -178,6 +194,7 @@ MainWindowControls buildMainWindowControls(QWidget& window)
     c.progressBar->setValue(0);
     c.progressBar->setTextVisible(true);
     c.progressBar->setAlignment(Qt::AlignCenter);
+    nameForScreenReaders(c);
     return c;
 }
 

@@ -25,6 +25,22 @@ bool isVisibleFile(const QString& path)
     return !path.isEmpty() && info.isFile() && !info.fileName().startsWith(QLatin1Char('.'));
 }
 
+qsizetype indentOf(const QString& line)
+{
+    qsizetype blanks = 0;
+    while (blanks < line.size() && line.at(blanks) == QLatin1Char(' '))
+        ++blanks;
+    return blanks;
+}
+
+// ffmpeg's own line for an audio stream: "  Stream #0:0: Audio: mp3, ...",
+// "  Stream #0:0(eng): Audio: ...", "    Stream #0:1[0x101]: Audio: ...".
+bool isAudioStreamLine(const QString& line)
+{
+    static const QRegularExpression audioStream(QStringLiteral("^ *Stream #\\d+:\\d+\\S*: Audio: "));
+    return audioStream.match(line).hasMatch();
+}
+
 } // namespace
 
 BitrateProbe::BitrateProbe(UserDialogs& dialogs, CommandRunner& runner, QString ffmpegProgram,
@@ -71,11 +87,16 @@ QString BitrateProbe::bitrateForChoice(const QString& choiceText, const QString&
 QString BitrateProbe::bitrateFromReport(const QString& report)
 {
     QString result;
+    qsizetype tagsIndent = -1; // of the "Metadata:" line whose tags follow
     for (const QString& line : report.split(QLatin1Char('\n'))) {
         QString text = line;
         if (text.endsWith(QLatin1Char('\r')))
             text.chop(1);
-        if (!text.contains(QLatin1String("Audio:")))
+        const qsizetype indent = indentOf(text);
+        if (tagsIndent >= 0 && indent > tagsIndent)
+            continue;
+        tagsIndent = QStringView(text).mid(indent) == QLatin1String("Metadata:") ? indent : -1;
+        if (!isAudioStreamLine(text))
             continue;
         const QStringList words = text.split(QLatin1Char(' '));
         result = words.size() >= 2 ? words.at(words.size() - 2).trimmed() : QString();

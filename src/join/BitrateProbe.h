@@ -23,8 +23,11 @@ public:
     // else 128.
     QString bitrateForChoice(const QString& choiceText, const QString& file);
 
-    // The last word but one of the last line that contains "Audio:"; empty
-    // when no line does.
+    // The last word but one of the last audio stream line ("  Stream #0:0:
+    // Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s"); empty when there is
+    // none. A file's tags are printed under a "Metadata:" line, indented
+    // deeper than it; they can say anything, a stream line too, and are
+    // never read.
     static QString bitrateFromReport(const QString& report);
     // "192 kbps" gives "192": every "kbps" removed, whatever its case, and
     // the number the rest begins with (0 when none).

@@ -1,24 +1,68 @@
 # Shared by the end-to-end scripts: the real program in a real X server.
 # A script sources this, then calls e2e_enter_xvfb "$0" "$@" first thing.
 
-# Re-runs the calling script inside xvfb-run with a fresh HOME, config and
-# runtime folder, and exits with its status; inside, it returns at once.
+# Re-runs the calling script with a fresh HOME, config and runtime folder in
+# an X server of its own, and exits with its status; inside, it returns at once.
 e2e_enter_xvfb() {
   [ "${E2E_INNER:-}" = 1 ] && return 0
-  for tool in xvfb-run xauth xdotool import; do
+  for tool in Xvfb xauth mcookie xdpyinfo xdotool import; do
     command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/deps test"; exit 1; }
   done
-  local script=$1 work status=0
+  local script=$1 status=0
   shift
-  work=$(mktemp -d)
-  mkdir -p "$work/home/Desktop" "$work/config" "$work/runtime"
-  chmod 700 "$work/runtime"
-  # A random first display number: parallel runs of xvfb-run -a race for :99.
-  HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" \
-    E2E_INNER=1 E2E_WORK="$work" \
-    xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1024x768x24" "$script" "$@" || status=$?
-  rm -rf "$work"
+  e2e_work=$(mktemp -d)
+  e2e_server=$(mktemp -d) # apart from the work folder, which e2e_signals.sh looks for in command lines
+  trap e2e_leave_xvfb EXIT
+  mkdir -p "$e2e_work/home/Desktop" "$e2e_work/config" "$e2e_work/runtime"
+  chmod 700 "$e2e_work/runtime"
+  e2e_start_xvfb "$e2e_server"
+  HOME="$e2e_work/home" XDG_CONFIG_HOME="$e2e_work/config" XDG_RUNTIME_DIR="$e2e_work/runtime" \
+    DISPLAY="$e2e_display" XAUTHORITY="$e2e_server/Xauthority" E2E_INNER=1 E2E_WORK="$e2e_work" \
+    "$script" "$@" || status=$?
   exit "$status"
+}
+
+# Starts Xvfb with a new cookie in $1/Xauthority and sets e2e_display and
+# e2e_xvfb_pid. The server takes the first free display itself (-displayfd),
+# so that runs side by side never reach for the same one, and says its
+# number once it takes connections; then it must answer a client.
+e2e_start_xvfb() {
+  local auth="$1/Xauthority" cookie number=""
+  cookie=$(mcookie)
+  : >"$auth"
+  # The server takes every cookie of its file, whatever display it names.
+  xauth -q -f "$auth" add :0 . "$cookie"
+  Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1024x768x24 \
+    3>"$1/display" >"$1/xvfb.log" 2>&1 &
+  e2e_xvfb_pid=$!
+  for _ in $(seq 200); do
+    number=$(cat "$1/display")
+    [ -n "$number" ] && break
+    kill -0 "$e2e_xvfb_pid" 2>/dev/null || e2e_xvfb_failed "$1" "Xvfb ended at its start"
+    sleep 0.05
+  done
+  [[ $number =~ ^[0-9]+$ ]] || e2e_xvfb_failed "$1" "Xvfb named no display within 10 s"
+  e2e_display=":$number"
+  xauth -q -f "$auth" add "$e2e_display" . "$cookie"
+  for _ in $(seq 100); do
+    XAUTHORITY="$auth" xdpyinfo -display "$e2e_display" >/dev/null 2>&1 && return 0
+    sleep 0.1
+  done
+  e2e_xvfb_failed "$1" "Xvfb on $e2e_display did not answer xdpyinfo within 10 s"
+}
+
+e2e_xvfb_failed() {
+  echo "FAIL: $2: $(cat "$1/xvfb.log")"
+  exit 1
+}
+
+# Ends the X server, if it was started, and removes the folders of the run.
+e2e_leave_xvfb() {
+  if [ -n "${e2e_xvfb_pid:-}" ]; then
+    kill "$e2e_xvfb_pid" 2>/dev/null || true
+    wait "$e2e_xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$e2e_work" "$e2e_server"
 }
 
 e2e_settings="${XDG_CONFIG_HOME:-}/Quorvella/Tessaloop.conf"

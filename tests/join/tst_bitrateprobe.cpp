@@ -3,11 +3,14 @@
 #include "AudioFixtures.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
+#include "TaggedInputs.h"
 #include "join/CommandRunner.h"
 
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+
+Q_DECLARE_METATYPE(tessaloop::testing::TagFormat)
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -42,6 +45,8 @@ private slots:
     void probeReadsFileWhoseNameLooksLikeProtocol();
     void playlistInsideAnMp3IsNotFollowed_data();
     void playlistInsideAnMp3IsNotFollowed();
+    void tagThatReadsLikeAStreamIsNotTheStream_data();
+    void tagThatReadsLikeAStreamIsNotTheStream();
 
 private:
     QString probeCombo(const QString& choice, const QString& file, int* runs = nullptr);
@@ -72,6 +77,38 @@ void TestBitrateProbe::fromReport_data()
         << QStringLiteral("kb/s");
     QTest::newRow("second audio line decides")
         << report("  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n"
+                  "  Stream #0:1: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n")
+        << QStringLiteral("64");
+    QTest::newRow("id and language") << report("  Stream #0:0[0x1](eng): Audio: mp3, 44100 Hz, stereo, fltp, 96 kb/s\n")
+                                     << QStringLiteral("96");
+    QTest::newRow("stream's tag after it")
+        << report("  Stream #0:0: Audio: vorbis, 44100 Hz, stereo, fltp, 112 kb/s\n"
+                  "    Metadata:\n"
+                  "      encoder         : Lavc59.37.100 libvorbis\n"
+                  "      artist          : Audio: x 9 y\n")
+        << QStringLiteral("112");
+    QTest::newRow("file's tag before it")
+        << QStringLiteral("Input #0, mp3, from 'a.mp3':\n"
+                          "  Metadata:\n"
+                          "    artist          : Audio: x 9 y\n"
+                          "  Duration: 00:00:00.55, start: 0.025057, bitrate: 119 kb/s\n"
+                          "  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 112 kb/s\n")
+        << QStringLiteral("112");
+    QTest::newRow("tag named like a stream")
+        << report("  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 112 kb/s\n"
+                  "    Metadata:\n"
+                  "      Stream #0:0(english): Audio: x 9 y\n")
+        << QStringLiteral("112");
+    QTest::newRow("tag's second line")
+        << report("  Stream #0:0: Audio: mp3, 44100 Hz, mono, fltp, 112 kb/s\n"
+                  "    Metadata:\n"
+                  "      comment         : one\n"
+                  "                      : Stream #0:0: Audio: x 7 y\n")
+        << QStringLiteral("112");
+    QTest::newRow("stream after the tags")
+        << report("  Stream #0:0: Audio: mp3, 44100 Hz, stereo, fltp, 128 kb/s\n"
+                  "    Metadata:\n"
+                  "      artist          : Audio: x 9 y\n"
                   "  Stream #0:1: Audio: mp3, 44100 Hz, mono, fltp, 64 kb/s\n")
         << QStringLiteral("64");
     QTest::newRow("case matters") << report("  Stream #0:0: audio: mp3, 44100 Hz, 128 kb/s\n") << QString();
@@ -168,6 +205,26 @@ void TestBitrateProbe::playlistInsideAnMp3IsNotFollowed()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
     file.close();
     QCOMPARE(probeCombo(QStringLiteral("Same bit rate"), list), QString());
+}
+
+void TestBitrateProbe::tagThatReadsLikeAStreamIsNotTheStream_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<TagFormat>("format");
+    QTest::addColumn<QString>("bitrate");
+    // ffmpeg prints a Vorbis comment after the stream's line, an ID3v2 tag before it.
+    QTest::newRow("Vorbis comment") << QStringLiteral("tagged.ogg") << TagFormat::Vorbis << QStringLiteral("112");
+    QTest::newRow("ID3v2") << QStringLiteral("tagged.mp3") << TagFormat::Id3v24 << QStringLiteral("128");
+}
+
+void TestBitrateProbe::tagThatReadsLikeAStreamIsNotTheStream()
+{
+    QFETCH(QString, name);
+    QFETCH(TagFormat, format);
+    const QString file = m_folder.filePath(name);
+    QVERIFY(makeTaggedFile(file, QStringLiteral("sine=duration=0.3,aformat=channel_layouts=stereo"), format,
+                           {.fields = {{QStringLiteral("ARTIST"), QStringLiteral("Audio: x 9 y")}}}));
+    QTEST(probeCombo(QStringLiteral("Same bit rate"), file), "bitrate");
 }
 
 QTEST_GUILESS_MAIN(TestBitrateProbe)
