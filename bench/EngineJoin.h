@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "join/JoinJob.h"
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -11,12 +12,26 @@
 namespace tessaloop::bench {
 
 // The window's own join on plain stand-ins for the window: files into
-// outputFolder, with the decoder from beside the built program.
+// outputFolder, with the decoder from beside the built program, or from
+// programFolder.
 struct EngineJoin {
-    EngineJoin(const QStringList& files, const QString& outputFolder)
+    EngineJoin(const QStringList& files, const QString& outputFolder,
+               const QString& programFolder = QFileInfo(QStringLiteral(TESSALOOP_PROGRAM)).absolutePath())
+        : job(controls, dialogs, programFolder)
     {
         controls.files = files;
         controls.outputFolder = outputFolder;
+    }
+
+    // Runs the join; its time in seconds.
+    double timedRun()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        job.start();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        complainUnlessDone();
+        return seconds;
     }
 
     // Says on the error output what the join said, unless it was "Done.".
@@ -28,7 +43,7 @@ struct EngineJoin {
 
     testing::FakeJoinControls controls;
     testing::ScriptedDialogs dialogs;
-    JoinJob job{controls, dialogs, QFileInfo(QStringLiteral(TESSALOOP_PROGRAM)).absolutePath()};
+    JoinJob job;
 };
 
 } // namespace tessaloop::bench

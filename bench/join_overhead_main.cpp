@@ -10,6 +10,7 @@
 // one second (sound sets, audiobooks cut per chapter).
 #include "AudioFixtures.h"
 #include "EngineJoin.h"
+#include "Median.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -132,13 +133,6 @@ Timing onePassFfmpegJoin(const QStringList& files, const QString& outputFolder)
     });
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // Joins the list of one case in every way, rounds times, and prints the
 // median ratios.
 bool runCase(const Case& list, int rounds)
@@ -178,13 +172,13 @@ bool runCase(const Case& list, int rounds)
         std::fflush(stdout);
     }
     const QByteArray label = *list.label ? QByteArray(" (") + list.label + ")" : QByteArray();
-    std::printf("median ratio engine/sox%s: %.4f (target at most %.2f)\n", label.constData(), median(soxRatios),
+    std::printf("median ratio engine/sox%s: %.4f (target at most %.2f)\n", label.constData(), bench::median(soxRatios),
                 list.soxTarget);
     std::printf("median ratio engine/ffmpeg%s: %.4f (target at most %.2f)\n", label.constData(),
-                median(ffmpegRatios), list.ffmpegTarget);
-    std::printf("median ratio of processor time engine/sox%s: %.4f\n", label.constData(), median(processorRatios));
+                bench::median(ffmpegRatios), list.ffmpegTarget);
+    std::printf("median ratio of processor time engine/sox%s: %.4f\n", label.constData(), bench::median(processorRatios));
     std::printf("median ratio tessaloop --join/sox%s: %.4f (target at most %.2f)\n", label.constData(),
-                median(headlessRatios), list.soxTarget);
+                bench::median(headlessRatios), list.soxTarget);
     std::fflush(stdout);
     return true;
 }

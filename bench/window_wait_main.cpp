@@ -30,12 +30,7 @@ struct Case {
 double windowSeconds(const QStringList& files, const QString& outputFolder)
 {
     bench::EngineJoin join(files, outputFolder);
-    QElapsedTimer clock;
-    clock.start();
-    join.job.start();
-    const double seconds = clock.nsecsElapsed() / 1e9;
-    join.complainUnlessDone();
-    return seconds;
+    return join.timedRun();
 }
 
 double headlessSeconds(const QStringList& files, const QString& outputFolder)

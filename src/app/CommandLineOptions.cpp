@@ -121,7 +121,41 @@ private:
     const QCommandLineOption m_noChapters{QStringLiteral("no-chapters"),
         QStringLiteral("With --join: no chapter per file in Joined.mp3 (some music players list "
                        "chapters as tracks of their own).")};
+    const QCommandLineOption m_level{QStringLiteral("level"),
+        QStringLiteral("With --join, as --level or --level=LUFS: brings every file to one loudness, "
+                       "%1 LUFS unless told (%2 to %3), its peaks kept at or below -1 dBTP; each file "
+                       "is then decoded twice.")
+            .arg(CommandLineOptions::defaultLevel)
+            .arg(CommandLineOptions::quietestLevel)
+            .arg(CommandLineOptions::loudestLevel),
+        QStringLiteral("LUFS")};
 };
+
+// "--level" alone asks for the default level; Qt's parser wants a value
+// for an option that can take one, so it is given here. After "--" every
+// argument is an entry.
+QStringList withLevelValue(const QStringList& arguments)
+{
+    QStringList given = arguments;
+    for (QString& argument : given) {
+        if (argument == QLatin1String("--"))
+            break;
+        if (argument == QLatin1String("--level"))
+            argument += QStringLiteral("=%1").arg(CommandLineOptions::defaultLevel);
+    }
+    return given;
+}
+
+// A loudness written plainly ("-20", "-16.5") within what --level takes.
+std::optional<double> levelWrittenAs(const QString& text)
+{
+    bool isNumber = false;
+    const double level = text.toDouble(&isNumber);
+    // Written so that "nan" is outside too.
+    if (!isNumber || !(level >= CommandLineOptions::quietestLevel && level <= CommandLineOptions::loudestLevel))
+        return std::nullopt;
+    return level;
+}
 
 ArgumentReader::ArgumentReader()
     : m_help(m_parser.addHelpOption()), m_version(m_parser.addVersionOption())
@@ -134,7 +168,7 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst, m_noChapters});
+    m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -146,7 +180,7 @@ ArgumentReader::ArgumentReader()
 
 CommandLineOptions ArgumentReader::read(const QStringList& arguments, const QString& currentFolder)
 {
-    if (!m_parser.parse(arguments))
+    if (!m_parser.parse(withLevelValue(arguments)))
         return usageError(asMessageTail(m_parser.errorText()));
     if (m_parser.isSet(QStringLiteral("help-all")))
         return answer(CommandLineMode::Help, helpText() + qtOwnOptionsHelp());
@@ -181,6 +215,15 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
     if (options.entries.isEmpty())
         return usageError(QStringLiteral("--join needs at least one FILE or FOLDER"));
     options.chapters = !m_parser.isSet(m_noChapters);
+    if (m_parser.isSet(m_level)) {
+        const QString level = m_parser.value(m_level);
+        options.level = levelWrittenAs(level);
+        if (!options.level)
+            return usageError(QStringLiteral("level '%1' is no loudness from %2 to %3 LUFS")
+                                  .arg(level)
+                                  .arg(CommandLineOptions::quietestLevel)
+                                  .arg(CommandLineOptions::loudestLevel));
+    }
 
     if (m_parser.isSet(m_bitrate)) {
         const QString bitrate = m_parser.value(m_bitrate);
@@ -209,7 +252,7 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
 
 QString ArgumentReader::firstJoinOnlyOptionSet() const
 {
-    for (const QCommandLineOption* option : {&m_bitrate, &m_output, &m_besideFirst, &m_noChapters}) {
+    for (const QCommandLineOption* option : {&m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level}) {
         if (m_parser.isSet(*option))
             return option->names().constFirst();
     }
@@ -230,7 +273,7 @@ QString ArgumentReader::helpText() const
     const QString usage =
         QStringLiteral("Usage: %1 [options] [FILE|FOLDER]...\n"
                        "       %1 --join [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
-                       "[--no-chapters] FILE|FOLDER...")
+                       "[--no-chapters] [--level[=LUFS]] FILE|FOLDER...")
             .arg(commandName);
     return usage + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));
 }

@@ -33,11 +33,17 @@ struct CommandLineOptions {
     bool besideFirst = false;
     // Join: Joined.mp3 has a chapter per input ("--no-chapters": none).
     bool chapters = true;
+    // Join: the integrated loudness in LUFS each input is brought to
+    // ("--level[=LUFS]"); none leaves each input at its own.
+    std::optional<double> level;
     // Help: the help text. Version: "Tessaloop X.Y.Z". UsageError: one line
     // naming the fault, then the help text. Ends with a newline; print as is.
     QString message;
 
     static constexpr int defaultKbps = 128;
+    static constexpr double defaultLevel = -16;
+    static constexpr double quietestLevel = -30;
+    static constexpr double loudestLevel = -10;
 };
 
 // The kbps values the window's bitrate list offers, lowest first.

@@ -141,6 +141,7 @@ int HeadlessJoin::run()
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
     job.setChapters(m_options.chapters);
+    job.setLevel(m_options.level);
     job.setToolProgress([&progress](qsizetype input, double inputDone) { progress.show(input, inputDone); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });

@@ -12,7 +12,7 @@ struct CommandLine {
     std::string error; // what was wrong with the arguments, if anything
 };
 
-// tessaloop-decode [--sox <path to sox>]
+// tessaloop-decode [--sox <path to sox>] [--level <LUFS>]
 CommandLine parseCommandLine(int argc, const char* const* argv);
 
 } // namespace tessaloop::decode

@@ -2,9 +2,7 @@
 
 #include "decode/FfmpegDecoder.h"
 #include "decode/FfmpegLog.h"
-#include "decode/FileRegions.h"
-#include "decode/InputFile.h"
-#include "decode/MpegAudioStart.h"
+#include "decode/LoudnessMeter.h"
 #include "decode/SoxDecoder.h"
 
 namespace tessaloop::decode {
@@ -20,11 +18,6 @@ bool nothingDecoded(const InputResult& result)
 // (FFmpeg's reader of them takes time that grows with the square of their
 // frames) and, for MPEG audio, without the tags at the end, which FFmpeg
 // takes for a second file joined on and so ignores the stream's LAME header.
-struct AudioBytes {
-    ByteRange range;
-    std::optional<MpegAudioStart> mpegAudio;
-};
-
 AudioBytes audioBytesOf(int descriptor, std::int64_t fileSize)
 {
     AudioBytes audio{{id3v2TagsEnd(descriptor, fileSize), fileSize}, std::nullopt};
@@ -34,25 +27,83 @@ AudioBytes audioBytesOf(int descriptor, std::int64_t fileSize)
     return audio;
 }
 
-} // namespace
+// Keeps the length a measuring pass was told, for the pass that writes.
+class KeptLength : public ReportSink {
+public:
+    void reportLength(std::int64_t frames) override { length = frames; }
+    void report(const InputResult&) override {}
+    std::optional<std::int64_t> length;
+};
 
-InputResult decodeInput(const std::string& path, const DecodeOptions& options, AudioSink& sink,
-                        ReportSink& listener, PictureWanted picture)
+FfmpegDecoded decodeAudio(int file, const AudioBytes& audio, const DecodeOptions& options, AudioSink& sink,
+                          ReportSink& listener)
 {
-    forgetFfmpegMessages();
-    OpenedInput input = openInput(path);
-    if (input.failure)
-        return {0, std::move(input.failure)};
-    const int file = input.file.get();
-    const AudioBytes audio = audioBytesOf(file, input.size);
     FfmpegDecoded decoded = decodeWithFfmpeg(file, audio.range, sink, listener);
     if (options.soxProgram && audio.mpegAudio && nothingDecoded(decoded.result)) {
         decoded.result = decodeWithSox(*options.soxProgram, file, audio.range.end, *audio.mpegAudio, sink);
         decoded.tagLayout = TagLayout::mpeg;
     }
+    return decoded;
+}
+
+void measure(PreparedInput& input, double targetLoudness, const DecodeOptions& options)
+{
+    LoudnessMeter meter;
+    MeteredSink measured(meter, nullptr);
+    KeptLength told;
+    const FfmpegDecoded decoded = decodeAudio(input.opened.file.get(), input.audio, options, measured, told);
+    if (decoded.result.failure)
+        input.failure = decoded.result;
+    input.length = told.length;
+    const Loudness measuredLoudness = meter.loudness();
+    input.gainDb = levellingGain(measuredLoudness, targetLoudness);
+    input.truePeak = measuredLoudness.truePeak;
+}
+
+} // namespace
+
+PreparedInput prepareInput(const std::string& path, const DecodeOptions& options)
+{
+    forgetFfmpegMessages();
+    PreparedInput input{path, openInput(path), {}, std::nullopt, std::nullopt, 0, 0};
+    if (input.opened.failure) {
+        input.failure = InputResult{0, std::move(input.opened.failure)};
+        return input;
+    }
+    input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
+    if (options.targetLoudness)
+        measure(input, *options.targetLoudness, options);
+    return input;
+}
+
+InputResult decodePrepared(PreparedInput& input, const DecodeOptions& options, AudioSink& sink,
+                           ReportSink& listener, PictureWanted picture)
+{
+    const FileDescriptor opened = std::move(input.opened.file);
+    if (input.failure)
+        return *input.failure;
+    forgetFfmpegMessages();
+    FfmpegDecoded decoded;
+    if (options.targetLoudness) {
+        if (input.length)
+            listener.reportLength(*input.length);
+        GainSink levelled(input.gainDb, sink);
+        levelled.announceTruePeak(input.truePeak);
+        KeptLength toldAgain;
+        decoded = decodeAudio(opened.get(), input.audio, options, levelled, toldAgain);
+    } else {
+        decoded = decodeAudio(opened.get(), input.audio, options, sink, listener);
+    }
     if (!decoded.result.failure)
-        decoded.result.tags = readInputTags(file, input.size, path, decoded.tagLayout, picture);
+        decoded.result.tags = readInputTags(opened.get(), input.opened.size, input.path, decoded.tagLayout, picture);
     return decoded.result;
+}
+
+InputResult decodeInput(const std::string& path, const DecodeOptions& options, AudioSink& sink,
+                        ReportSink& listener, PictureWanted picture)
+{
+    PreparedInput input = prepareInput(path, options);
+    return decodePrepared(input, options, sink, listener, picture);
 }
 
 } // namespace tessaloop::decode

@@ -23,9 +23,11 @@ struct LastMessage {
     bool complete = true;
 };
 
+// Each thread that decodes keeps its own: FFmpeg's libraries log on the
+// thread that calls them (a decoder runs on one thread here).
 LastMessage& lastMessage()
 {
-    static LastMessage message;
+    thread_local LastMessage message;
     return message;
 }
 

@@ -6,10 +6,11 @@ namespace tessaloop::decode {
 
 // FFmpeg's libraries say what went wrong through av_log, on standard error
 // by default. Once captured, nothing of theirs reaches standard error; the
-// last warning or error is kept (short) to name the cause of a failure.
+// last warning or error is kept (short), per thread, to name the cause of a
+// failure.
 void captureFfmpegLog();
 
-// Forgets what was said about an earlier input.
+// Forgets what was said to this thread about an earlier input.
 void forgetFfmpegMessages();
 
 // What best explains a failure: the libraries' last error message, else the

@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/base64.h>
 }
 
+#include <array>
+#include <cstdio>
 #include <utility>
 
 namespace tessaloop::decode {
@@ -68,6 +70,19 @@ std::string tagLines(const InputTags& tags)
     return lines;
 }
 
+// In the C locale's way of writing numbers, whatever the user's is.
+std::string loudnessLine(const std::optional<Loudness>& loudness)
+{
+    if (!loudness)
+        return {};
+    std::array<char, 64> line{};
+    if (loudness->integrated)
+        std::snprintf(line.data(), line.size(), "loudness %.2f %.6f\n", *loudness->integrated, loudness->truePeak);
+    else
+        std::snprintf(line.data(), line.size(), "loudness none %.6f\n", loudness->truePeak);
+    return line.data();
+}
+
 } // namespace
 
 std::string_view failureKindName(FailureKind kind)
@@ -94,7 +109,8 @@ std::string reportLines(const InputResult& result)
     if (result.failure)
         return "fail " + std::string(failureKindName(result.failure->kind)) + ' ' + oneLine(result.failure->detail)
             + '\n';
-    return tagLines(result.tags) + "ok " + std::to_string(result.frames) + '\n';
+    return tagLines(result.tags) + loudnessLine(result.loudnessSoFar) + "ok " + std::to_string(result.frames)
+        + '\n';
 }
 
 std::string lengthLine(std::int64_t frames)

@@ -19,17 +19,26 @@ struct Failure {
     std::string detail; // the library's or system's own words, possibly empty
 };
 
+// What EBU R128 says of a stretch of audio.
+struct Loudness {
+    std::optional<double> integrated = {}; // LUFS; none when nothing rose above the gate (silence)
+    double truePeak = 0;                   // linear: 1 is full scale
+};
+
 // What one input came to: the sample frames written for it and its tags,
-// or why it failed.
+// or why it failed; and the loudness of all the audio written so far.
 struct InputResult {
     std::int64_t frames = 0;
     std::optional<Failure> failure;
     InputTags tags = {};
+    std::optional<Loudness> loudnessSoFar = {};
 };
 
 // The lines that report an input, each ended by a line feed. A decoded
 // input's tags come first, one line each ("tag <name> <text>", "cover
-// <MIME type> <base64 bytes> <description>"), then "ok <frames>"; a failed
+// <MIME type> <base64 bytes> <description>"), then the loudness of all the
+// audio so far ("loudness <LUFS, or none> <true peak, linear>"), then
+// "ok <frames>"; a failed
 // one is the one line "fail <kind> <detail>", with the detail's control
 // characters made spaces and its length bounded.
 std::string reportLines(const InputResult& result);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <poll.h>
+#include <utility>
 #include <unistd.h>
 
 namespace tessaloop::decode {
@@ -20,28 +22,44 @@ PathReader::PathReader(int descriptor) : m_descriptor(descriptor), m_buffer(chun
 
 std::optional<std::string> PathReader::next()
 {
-    std::string path;
+    return take(true);
+}
+
+std::optional<std::string> PathReader::nextIfCome()
+{
+    return take(false);
+}
+
+std::optional<std::string> PathReader::take(bool wait)
+{
     for (;;) {
         const auto begin = m_buffer.begin() + std::ptrdiff_t(m_begin);
         const auto end = m_buffer.begin() + std::ptrdiff_t(m_end);
         const auto terminator = std::find(begin, end, '\0');
-        path.append(begin, begin + std::min(terminator - begin, std::ptrdiff_t(pathLimit - path.size())));
+        m_partial.append(begin, begin + std::min(terminator - begin, std::ptrdiff_t(pathLimit - m_partial.size())));
         m_begin = std::size_t(terminator - m_buffer.begin());
         if (terminator != end) {
             ++m_begin;
-            return path;
+            return std::exchange(m_partial, {});
         }
-        if (!fill())
-            return path.empty() ? std::nullopt : std::optional(path);
+        if (!fill(wait)) {
+            if (!m_ended || m_partial.empty())
+                return std::nullopt;
+            return std::exchange(m_partial, {});
+        }
     }
 }
 
 // Reads the next chunk into the emptied buffer; false at the end of input
-// (or when reading fails, which ends it too).
-bool PathReader::fill()
+// (or when reading fails, which ends it too), and when nothing has come and
+// it is not to wait.
+bool PathReader::fill(bool wait)
 {
     m_begin = m_end = 0;
     while (!m_ended) {
+        pollfd readable{m_descriptor, POLLIN, 0};
+        if (!wait && ::poll(&readable, 1, 0) <= 0)
+            return false;
         const ssize_t count = ::read(m_descriptor, m_buffer.data(), m_buffer.size());
         if (count > 0) {
             m_end = std::size_t(count);

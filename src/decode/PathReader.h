@@ -17,15 +17,19 @@ public:
     // The next path; none at the end of the input. A last path without its
     // NUL still counts.
     std::optional<std::string> next();
+    // The next path if it has come in whole already, without waiting.
+    std::optional<std::string> nextIfCome();
 
 private:
-    bool fill();
+    std::optional<std::string> take(bool wait);
+    bool fill(bool wait);
 
     int m_descriptor;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;
     bool m_ended = false;
+    std::string m_partial; // the start of a path whose NUL has not come yet
 };
 
 } // namespace tessaloop::decode

@@ -1,13 +1,16 @@
 #include "decode/Session.h"
 
+#include "decode/PreparedInputs.h"
+
 namespace tessaloop::decode {
 
 SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink& audio, ReportSink& reports)
 {
     PictureWanted picture = PictureWanted::yes;
+    PreparedInputs inputs(paths, options);
     try {
-        while (const std::optional<std::string> path = paths.next()) {
-            const InputResult result = decodeInput(*path, options, audio, reports, picture);
+        while (std::optional<PreparedInput> input = inputs.next()) {
+            const InputResult result = decodePrepared(*input, options, audio, reports, picture);
             audio.flush();
             reports.report(result);
             if (result.failure)

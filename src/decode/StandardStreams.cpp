@@ -79,7 +79,10 @@ void DescriptorReportSink::reportLength(std::int64_t frames)
 
 void DescriptorReportSink::report(const InputResult& result)
 {
-    const std::string lines = reportLines(result);
+    InputResult told = result;
+    if (m_written && !result.failure)
+        told.loudnessSoFar = m_written->loudness();
+    const std::string lines = reportLines(told);
     (void)writeAll(m_descriptor, lines.data(), lines.size());
 }
 

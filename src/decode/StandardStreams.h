@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/AudioSink.h"
+#include "decode/LoudnessMeter.h"
 #include "decode/Session.h"
 
 #include <vector>
@@ -22,15 +23,21 @@ private:
     std::size_t m_used = 0;
 };
 
-// Writes the reports, line by line, to a descriptor (standard error).
+// Writes the reports, line by line, to a descriptor (standard error); with
+// a meter of all the audio written, each input's report tells its loudness
+// so far.
 class DescriptorReportSink : public ReportSink {
 public:
-    explicit DescriptorReportSink(int descriptor) : m_descriptor(descriptor) {}
+    explicit DescriptorReportSink(int descriptor, const LoudnessMeter* written = nullptr)
+        : m_descriptor(descriptor), m_written(written)
+    {
+    }
     void reportLength(std::int64_t frames) override;
     void report(const InputResult& result) override;
 
 private:
     int m_descriptor;
+    const LoudnessMeter* m_written;
 };
 
 // Writes all of the bytes, waiting while the descriptor is full; false when

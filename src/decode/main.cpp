@@ -1,12 +1,15 @@
-// tessaloop-decode [--sox <path to sox>]
+// tessaloop-decode [--sox <path to sox>] [--level <LUFS>]
 // Reads NUL-terminated paths on standard input and writes their audio, one
 // after the other, to standard output as raw signed 32-bit little-endian
 // stereo at 48000 Hz; reports each input on standard error (its length,
 // its tags, then "ok <frames>"; or "fail <kind> <detail>"). Exit status: 0
 // every input decoded, 1 an input failed, 2 bad arguments, 3 standard
-// output closed.
+// output closed. With --level, each input is brought to that integrated
+// loudness, its true peak kept at or below -1 dBTP.
 #include "decode/CommandLine.h"
 #include "decode/FfmpegLog.h"
+#include "decode/LoudnessMeter.h"
+#include "decode/Priority.h"
 #include "decode/Session.h"
 #include "decode/StandardStreams.h"
 
@@ -39,16 +42,21 @@ int main(int argc, char** argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) {
         const std::string message
-            = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--sox <path to sox>]\n";
+            = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--sox <path to sox>] [--level <LUFS>]\n";
         (void)writeAll(STDERR_FILENO, message.data(), message.size());
         return 2;
     }
     // A reader that goes away shows as a failed write, not as a silent death.
     std::signal(SIGPIPE, SIG_IGN);
     limitMemory();
+    standBack(Precedence::behindTheEncoder);
     captureFfmpegLog();
     PathReader paths(STDIN_FILENO);
     DescriptorAudioSink audio(STDOUT_FILENO);
-    DescriptorReportSink reports(STDERR_FILENO);
-    return exitStatus(runSession(paths, commandLine.options, audio, reports));
+    // All the audio given to the encoder is measured, for the joined file's
+    // ReplayGain.
+    LoudnessMeter written;
+    MeteredSink measured(written, &audio);
+    DescriptorReportSink reports(STDERR_FILENO, &written);
+    return exitStatus(runSession(paths, commandLine.options, measured, reports));
 }

@@ -65,6 +65,21 @@ std::optional<DecoderReport> coverReport(QByteArrayView rest)
     return report;
 }
 
+std::optional<DecoderReport> loudnessReport(QByteArrayView rest)
+{
+    const auto [integrated, peak] = firstWordAndRest(rest);
+    DecoderReport report;
+    report.kind = DecoderReport::Kind::Loudness;
+    bool isNumber = false;
+    report.loudness.truePeak = peak.toDouble(&isNumber);
+    if (!isNumber)
+        return std::nullopt;
+    if (integrated == "none")
+        return report;
+    report.loudness.integrated = integrated.toDouble(&isNumber);
+    return isNumber ? std::optional(report) : std::nullopt;
+}
+
 } // namespace
 
 std::optional<DecoderReport> DecoderReport::parse(QByteArrayView line)
@@ -88,6 +103,8 @@ std::optional<DecoderReport> DecoderReport::parse(QByteArrayView line)
     }
     if (word == "cover")
         return coverReport(rest);
+    if (word == "loudness")
+        return loudnessReport(rest);
     if (word != "fail")
         return std::nullopt;
     const auto [kindName, detail] = firstWordAndRest(rest);
@@ -141,6 +158,7 @@ QString failureReason(const DecoderReport& report, const QString& input)
     case Kind::Length:
     case Kind::Tag:
     case Kind::Cover:
+    case Kind::Loudness:
     case Kind::Decoded:
         break;
     }

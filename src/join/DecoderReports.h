@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/InputTags.h"
+#include "join/JoinedInput.h"
 
 #include <QByteArrayView>
 #include <QString>
@@ -12,12 +13,15 @@ namespace tessaloop {
 // One line that the decoder writes on its error output about the input in
 // hand: its length ("length <sample frames>") as soon as it is open; its
 // tags ("tag <name> <text>", "cover <MIME type> <base64> <description>");
-// then "ok <sample frames written>", or "fail <kind> <its own words>".
+// the loudness of all it has written so far ("loudness <LUFS, or none> <true
+// peak, linear>"); then "ok <sample frames written>", or "fail <kind> <its
+// own words>".
 struct DecoderReport {
     enum class Kind {
         Length,
         Tag,
         Cover,
+        Loudness,
         Decoded,
         Missing,    // no such file (any more)
         Unreadable, // no permission, or another failure to open
@@ -31,8 +35,10 @@ struct DecoderReport {
     QString tagName;         // Tag
     QString text;            // Tag: its text; a failure: the decoder's own words
     TagPicture picture;      // Cover
+    JoinedLoudness loudness; // Loudness
 
-    bool ends() const { return kind != Kind::Length && kind != Kind::Tag && kind != Kind::Cover; }
+    // Decoded and the failures end what is said of an input.
+    bool ends() const { return kind > Kind::Loudness; }
     bool failed() const { return ends() && kind != Kind::Decoded; }
 
     // One line, without its line end; nothing for a line that is no report.

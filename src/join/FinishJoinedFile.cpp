@@ -43,7 +43,7 @@ QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& i
     const qint64 samples = totalSamples(inputs);
     if (const QString why = whyEncodedAudioIsIncomplete(scan, samples); !why.isEmpty())
         return why;
-    const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters));
+    const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters, options.loudness));
     if (tag.size() > largestId3v2Tag)
         return QStringLiteral("The tags and chapters of the joined file would be larger than an MP3 file's tag "
                               "can hold (256 MB). Please join fewer files at a time.");

@@ -9,13 +9,15 @@ namespace tessaloop {
 
 struct FinishOptions {
     bool chapters = true; // one chapter per input; the other tags come either way
+    // Of all the joined audio, for its ReplayGain; none writes none.
+    std::optional<JoinedLoudness> loudness = std::nullopt;
 };
 
 // Turns what sox encoded for a join into the joined file, in the same
 // file. In front of the encoded frames it puts
 //   the ID3v2.3 tag: artist, album, album artist, year, genre, composer and
 //     cover from the first input that has each, the album as title, one
-//     chapter per input (FinishOptions);
+//     chapter per input, ReplayGain from the loudness (FinishOptions);
 //   LAME's Info frame: frame and byte counts, seek table, encoder delay and
 //     padding, so that players play exactly the joined audio.
 // inputs are the join's entries in list order with their sample counts,

@@ -6,6 +6,8 @@
 #include <taglib/tableofcontentsframe.h>
 #include <taglib/textidentificationframe.h>
 
+#include <utility>
+
 #include <algorithm>
 
 namespace tessaloop {
@@ -57,6 +59,17 @@ void addTexts(TagLib::ID3v2::Tag& tag, const InputTags& tags)
     addText(tag, "TDRC", tags.year); // TagLib writes it as ID3v2.3's TYER
     addText(tag, "TCON", tags.genre);
     addText(tag, "TCOM", tags.composer);
+}
+
+void addReplayGain(TagLib::ID3v2::Tag& tag, const ReplayGain& replayGain)
+{
+    for (const auto& [name, value] : {std::pair("REPLAYGAIN_TRACK_GAIN", replayGain.gain),
+                                      std::pair("REPLAYGAIN_TRACK_PEAK", replayGain.peak)}) {
+        auto* frame = new TagLib::ID3v2::UserTextIdentificationFrame(TagLib::String::Latin1);
+        frame->setDescription(name);
+        frame->setText(tagLibText(value));
+        tag.addFrame(frame);
+    }
 }
 
 void addCover(TagLib::ID3v2::Tag& tag, const TagPicture& cover)
@@ -117,6 +130,8 @@ QByteArray renderId3v23Tag(const JoinedTagContent& content)
 {
     TagLib::ID3v2::Tag tag;
     addTexts(tag, content.tags);
+    if (content.replayGain)
+        addReplayGain(tag, *content.replayGain);
     if (content.tags.cover)
         addCover(tag, *content.tags.cover);
     if (!content.chapters.isEmpty())

@@ -269,6 +269,7 @@ JoinedFileMaker::Choices JoinJob::Run::choices() const
             .soxProblem = m_staging.soxProblem(),
             .decoderProgram = findDecoder(m_job.m_programFolder),
             .chapters = m_job.m_chapters,
+            .level = m_job.m_level,
             .progress = m_job.m_toolProgress};
 }
 

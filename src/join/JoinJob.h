@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 namespace tessaloop {
 
@@ -37,6 +38,9 @@ public:
 
     // Whether Joined.mp3 gets a chapter per input (it does unless told).
     void setChapters(bool chapters) { m_chapters = chapters; }
+    // The integrated loudness in LUFS each input is brought to; none (as the
+    // window joins) leaves every input at its own.
+    void setLevel(std::optional<double> level) { m_level = level; }
 
     // Told as the tools join: the entry being decoded (from 0) and how much
     // of it is joined, from 0 to 1. The window shows its own counter
@@ -52,6 +56,7 @@ private:
     std::chrono::milliseconds m_entryPause{1000};
     ToolProgress m_toolProgress;
     bool m_chapters = true;
+    std::optional<double> m_level;
     bool m_joining = false;
     Run* m_current = nullptr;
 };

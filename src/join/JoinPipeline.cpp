@@ -30,14 +30,14 @@ bool endedWell(const QProcess& process)
 } // namespace
 
 JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText,
-                           QString encodedPath)
+                           QString encodedPath, std::optional<double> level)
     : m_soxProgram(std::move(soxProgram))
 {
     m_encoder.setProgram(m_soxProgram);
     m_encoder.setArguments(encodeArguments(bitrateText, encodedPath));
     m_encoder.setStandardOutputFile(QProcess::nullDevice());
     m_decoder.setProgram(decoderProgram);
-    m_decoder.setArguments(decoderArguments(m_soxProgram));
+    m_decoder.setArguments(decoderArguments(m_soxProgram, level));
     // The pipe's ends are the two processes' only: sox reads to the end of
     // the audio when the decoder ends.
     m_decoder.setStandardOutputProcess(&m_encoder);
@@ -121,6 +121,9 @@ void JoinPipeline::takeReport(QByteArrayView line)
     case Kind::Tag:
     case Kind::Cover:
         addTag(m_tagsInHand, *report);
+        return;
+    case Kind::Loudness:
+        m_joinedLoudness = report->loudness;
         return;
     case Kind::Decoded:
         m_decoded.append({m_inputs.value(inputInHand()), report->sampleFrames, std::exchange(m_tagsInHand, {})});

@@ -32,7 +32,10 @@ public:
     // it sox has taken in, from 0 to 1 (0 while its length is not known).
     using Progress = std::function<void(qsizetype input, double inputDone)>;
 
-    JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath);
+    // level: the loudness in LUFS each input is brought to; none leaves them
+    // as they are.
+    JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath,
+                 std::optional<double> level = std::nullopt);
     ~JoinPipeline() override;
 
     // Asks sox for its progress and passes it on; before start().
@@ -64,6 +67,8 @@ public:
     // The inputs decoded so far, in list order, each with the sample frames
     // at 48000 Hz that it gave and its tags.
     const QList<JoinedInput>& decodedInputs() const { return m_decoded; }
+    // The loudness of all the audio the decoder has written so far.
+    const std::optional<JoinedLoudness>& joinedLoudness() const { return m_joinedLoudness; }
 
 private:
     enum class Stage { NotStarted, Running, StartFailed };
@@ -90,6 +95,7 @@ private:
     InputTags m_tagsInHand;    // of the input being decoded, as reported so far
     qint64 m_lengthInHand = 0; // its length as its container tells, 0 if unknown
     qint64 m_framesDecoded = 0;
+    std::optional<JoinedLoudness> m_joinedLoudness;
     std::optional<DecoderReport> m_failedInput; // the report of the input that failed
     bool m_inputsEnded = false;
     bool m_killed = false;

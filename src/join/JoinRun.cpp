@@ -42,8 +42,10 @@ void JoinRun::toolsFinished()
 
 void JoinRun::startFinishing()
 {
-    m_finishing.reset(QThread::create([this, inputs = m_tools.decodedInputs()] {
-        m_finishFailure = finishJoinedFile(m_encodedPath, inputs, m_options);
+    FinishOptions options = m_options;
+    options.loudness = m_tools.joinedLoudness();
+    m_finishing.reset(QThread::create([this, inputs = m_tools.decodedInputs(), options] {
+        m_finishFailure = finishJoinedFile(m_encodedPath, inputs, options);
     }));
     // Told here, in this thread, once the finishing has returned.
     QObject::connect(m_finishing.get(), &QThread::finished, m_finishing.get(), [this] {

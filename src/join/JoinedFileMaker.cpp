@@ -49,7 +49,7 @@ void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
     OutputFile::removeLeftovers(folderOf(choices.outputPath));
     m_output = std::make_unique<OutputFile>(choices.outputPath);
     m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
-                                             m_output->temporaryPath());
+                                             m_output->temporaryPath(), choices.level);
     if (choices.progress)
         m_tools->setProgressListener(choices.progress);
     m_tools->setOnInputFailed([this] { fail(m_tools->inputFailure()); });

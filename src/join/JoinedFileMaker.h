@@ -33,6 +33,7 @@ public:
         QString soxProblem;     // why sox cannot be used, as its load statement said
         QString decoderProgram; // empty: not found
         bool chapters = true;
+        std::optional<double> level; // LUFS each input is brought to; none: as it is
         JoinPipeline::Progress progress;
     };
 

@@ -47,7 +47,8 @@ quint32 millisecondsAt(qint64 sample)
 
 } // namespace
 
-JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withChapters)
+JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withChapters,
+                                  const std::optional<JoinedLoudness>& loudness)
 {
     JoinedTagContent content;
     QStringList titles;
@@ -58,7 +59,18 @@ JoinedTagContent joinedTagContent(const QList<JoinedInput>& inputs, bool withCha
     content.tags.title = content.tags.album;
     if (withChapters)
         content.chapters = chaptersOf(inputs, titles);
+    if (loudness)
+        content.replayGain = replayGainOf(*loudness);
     return content;
+}
+
+std::optional<ReplayGain> replayGainOf(const JoinedLoudness& loudness)
+{
+    constexpr double referenceLufs = -18;
+    if (!loudness.integrated)
+        return std::nullopt;
+    return ReplayGain{QString::number(referenceLufs - *loudness.integrated, 'f', 2) + QStringLiteral(" dB"),
+                      QString::number(loudness.truePeak, 'f', 6)};
 }
 
 QList<Chapter> chaptersOf(const QList<JoinedInput>& inputs, const QStringList& titles)

@@ -50,9 +50,12 @@ bool isPlaylistName(const QString& path)
     return true;
 }
 
-QStringList decoderArguments(const QString& soxProgram)
+QStringList decoderArguments(const QString& soxProgram, std::optional<double> level)
 {
-    return {QStringLiteral("--sox"), soxProgram};
+    QStringList arguments{QStringLiteral("--sox"), soxProgram};
+    if (level)
+        arguments += {QStringLiteral("--level"), QString::number(*level, 'f', 2)};
+    return arguments;
 }
 
 QStringList encodeArguments(const QString& bitrateText, const QString& outputPath)

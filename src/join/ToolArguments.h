@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 namespace tessaloop {
 
 // File names reach the tools as arguments of their own, written so that they
@@ -21,8 +23,8 @@ bool isPlaylistName(const QString& path);
 // The decoder (tessaloop-decode) takes its inputs on its standard input and
 // decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
-// format).
-QStringList decoderArguments(const QString& soxProgram);
+// format). With a level, it brings each input to that loudness in LUFS.
+QStringList decoderArguments(const QString& soxProgram, std::optional<double> level = std::nullopt);
 
 // sox reads that raw audio from its standard input and encodes it into one
 // MP3 file: -c 2 -r 48000 -C <bitrate> <output>, with "--no-glob" so that sox

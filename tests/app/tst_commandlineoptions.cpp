@@ -8,6 +8,7 @@ using namespace tessaloop;
 
 Q_DECLARE_METATYPE(tessaloop::CommandLineMode)
 Q_DECLARE_METATYPE(std::optional<int>)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 namespace {
 
@@ -33,6 +34,8 @@ private slots:
     void join_data();
     void join();
     void chaptersUnlessNoChapters();
+    void level_data();
+    void level();
     void usageError_data();
     void usageError();
     void help_data();
@@ -175,6 +178,30 @@ void TestCommandLineOptions::chaptersUnlessNoChapters()
     QVERIFY(!without.chapters);
 }
 
+void TestCommandLineOptions::level_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<std::optional<double>>("level");
+    QTest::newRow("none") << QStringList{"--join", "a.mp3"} << std::optional<double>();
+    QTest::newRow("alone: -16") << QStringList{"--join", "--level", "a.mp3"} << std::optional<double>(-16);
+    QTest::newRow("alone, last") << QStringList{"--join", "a.mp3", "--level"} << std::optional<double>(-16);
+    QTest::newRow("= form") << QStringList{"--join", "--level=-20", "a.mp3"} << std::optional<double>(-20);
+    QTest::newRow("quietest") << QStringList{"--join", "--level=-30", "a.mp3"} << std::optional<double>(-30);
+    QTest::newRow("loudest, a fraction") << QStringList{"--join", "--level=-10.5", "a.mp3"}
+                                         << std::optional<double>(-10.5);
+    QTest::newRow("a file named --level after --") << QStringList{"--join", "a.mp3", "--", "--level"}
+                                                    << std::optional<double>();
+}
+
+// "--level" alone is the default level; its value only ever follows "=".
+void TestCommandLineOptions::level()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLineOptions options = parseCommandLine(withProgram(arguments), here);
+    QCOMPARE(options.mode, CommandLineMode::Join);
+    QTEST(options.level, "level");
+}
+
 void TestCommandLineOptions::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -213,6 +240,12 @@ void TestCommandLineOptions::usageError_data()
     QTest::newRow("empty output") << QStringList{"--join", "--output", "", "a.mp3"} << "--output";
     QTest::newRow("empty entry") << QStringList{"a.mp3", ""} << "empty";
     QTest::newRow("empty entry with --join") << QStringList{"--join", "", "a.mp3"} << "empty";
+    QTest::newRow("--level without --join") << QStringList{"--level", "a.mp3"} << "--level";
+    QTest::newRow("level not a number") << QStringList{"--join", "--level=abc", "a.mp3"} << "'abc'";
+    QTest::newRow("level too quiet") << QStringList{"--join", "--level=-60", "a.mp3"} << "'-60'";
+    QTest::newRow("level too loud") << QStringList{"--join", "--level=-9", "a.mp3"} << "'-9'";
+    QTest::newRow("level not a loudness") << QStringList{"--join", "--level=nan", "a.mp3"} << "'nan'";
+    QTest::newRow("level's value apart") << QStringList{"--join", "--level", "-20", "a.mp3"} << "'20'";
 }
 
 void TestCommandLineOptions::usageError()

@@ -191,6 +191,9 @@ void TestDecodeFailures::argumentsOtherThanSoxAreRefused_data()
     QTest::newRow("sox without its path") << QStringList{QStringLiteral("--sox")};
     QTest::newRow("sox twice") << QStringList{QStringLiteral("--sox"), QStringLiteral("sox"),
                                               QStringLiteral("--sox"), QStringLiteral("sox")};
+    QTest::newRow("level without its loudness") << QStringList{QStringLiteral("--level")};
+    QTest::newRow("level not a number") << QStringList{QStringLiteral("--level"), QStringLiteral("loud")};
+    QTest::newRow("level not finite") << QStringList{QStringLiteral("--level"), QStringLiteral("inf")};
 }
 
 void TestDecodeFailures::argumentsOtherThanSoxAreRefused()

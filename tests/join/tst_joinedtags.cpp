@@ -12,9 +12,12 @@
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
 #include <taglib/tableofcontentsframe.h>
+#include <taglib/textidentificationframe.h>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
+
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestJoinedTags : public QObject {
     Q_OBJECT
@@ -24,6 +27,8 @@ private slots:
     void chaptersMeetExactly();
     void tagIsId3v23AsTagLibReadsIt();
     void everyChapterIsInTheTableOfContents();
+    void replayGainAsPlayersReadIt_data();
+    void replayGainAsPlayersReadIt();
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -192,6 +197,36 @@ void TestJoinedTags::everyChapterIsInTheTableOfContents()
     QCOMPARE(walked.size(), 2000);
     for (qsizetype index = 0; index < walked.size(); ++index)
         QCOMPARE(walked[index], "ch" + QByteArray::number(index));
+}
+
+void TestJoinedTags::replayGainAsPlayersReadIt_data()
+{
+    QTest::addColumn<std::optional<double>>("integrated");
+    QTest::addColumn<double>("truePeak");
+    QTest::addColumn<QString>("gain"); // empty: no ReplayGain
+    QTest::addColumn<QString>("peak");
+    QTest::newRow("quieter than the reference") << std::optional<double>(-21.254) << 0.5 << "3.25 dB" << "0.500000";
+    QTest::newRow("louder") << std::optional<double>(-9) << 1.02 << "-9.00 dB" << "1.020000";
+    QTest::newRow("silence: nothing to say") << std::optional<double>() << 0.0 << QString() << QString();
+}
+
+void TestJoinedTags::replayGainAsPlayersReadIt()
+{
+    QFETCH(std::optional<double>, integrated);
+    QFETCH(double, truePeak);
+    QFETCH(QString, gain);
+    QFETCH(QString, peak);
+    const JoinedTagContent content = joinedTagContent({}, false, JoinedLoudness{integrated, truePeak});
+    const auto file = readBack(content);
+    QMap<QString, QString> userTexts;
+    if (file->hasID3v2Tag()) {
+        for (const TagLib::ID3v2::Frame* frame : file->ID3v2Tag()->frameList("TXXX")) {
+            const auto* userText = dynamic_cast<const TagLib::ID3v2::UserTextIdentificationFrame*>(frame);
+            userTexts.insert(text(userText->description()), text(userText->fieldList().back()));
+        }
+    }
+    QCOMPARE(userTexts.value(QStringLiteral("REPLAYGAIN_TRACK_GAIN")), gain);
+    QCOMPARE(userTexts.value(QStringLiteral("REPLAYGAIN_TRACK_PEAK")), peak);
 }
 
 QTEST_GUILESS_MAIN(TestJoinedTags)

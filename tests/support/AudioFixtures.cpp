@@ -89,6 +89,45 @@ AudioInfo readAudioInfo(const QString& path)
     return info;
 }
 
+std::optional<LoudnessReading> readLoudness(const QStringList& inputArguments, const QByteArray& input)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-nostats"),
+                                                       QStringLiteral("-hide_banner")}
+                                               + inputArguments
+                                               + QStringList{QStringLiteral("-af"), QStringLiteral("ebur128=peak=true"),
+                                                             QStringLiteral("-f"), QStringLiteral("null"),
+                                                             QStringLiteral("-")});
+    ffmpeg.write(input);
+    ffmpeg.closeWriteChannel();
+    ffmpeg.waitForFinished(120000);
+    // The summary at the end: "I: -16.0 LUFS" and, under "True peak:",
+    // "Peak: -1.2 dBFS".
+    const QString report = QString::fromUtf8(ffmpeg.readAllStandardError());
+    const qsizetype summary = report.lastIndexOf(QStringLiteral("Summary:"));
+    static const QRegularExpression integrated(QStringLiteral("I:\\s+(-?[\\d.]+|-inf) LUFS"));
+    static const QRegularExpression peak(QStringLiteral("Peak:\\s+(-?[\\d.]+|-inf) dBFS"));
+    const auto loudness = integrated.match(report, summary);
+    const auto truePeak = peak.match(report, summary);
+    if (summary < 0 || !loudness.hasMatch() || !truePeak.hasMatch())
+        return std::nullopt;
+    return LoudnessReading{loudness.captured(1).toDouble(), truePeak.captured(1).toDouble()};
+}
+
+QString pinkNoiseGraph(double lufs, int seed)
+{
+    return QStringLiteral("anoisesrc=color=pink:amplitude=0.5:duration=6:seed=%1,"
+                          "loudnorm=I=%2:TP=-0.5:LRA=20:linear=true,aresample=44100,aformat=channel_layouts=stereo")
+        .arg(seed)
+        .arg(lufs);
+}
+
+QStringList rawDecodedAudioInput()
+{
+    return {QStringLiteral("-f"), QStringLiteral("s32le"), QStringLiteral("-ar"), QStringLiteral("48000"),
+            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-i"), QStringLiteral("-")};
+}
+
 int roughFrequency(const QString& path, double startSeconds, double lengthSeconds)
 {
     const QString report = run(QStringLiteral("sox"),

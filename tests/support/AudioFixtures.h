@@ -2,6 +2,9 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <optional>
 
 namespace tessaloop::testing {
 
@@ -38,6 +41,24 @@ struct AudioInfo {
 // Reads rate and channels with sox, the bitrate with ffmpeg, and the
 // duration from the samples that ffmpeg decodes.
 AudioInfo readAudioInfo(const QString& path);
+
+// What FFmpeg's own EBU R128 meter (its "ebur128" filter) reads of audio.
+struct LoudnessReading {
+    double integrated = 0; // LUFS
+    double truePeak = 0;   // dBTP
+};
+
+// Reads what ffmpeg is given with inputArguments ("-i", "file:..."; with
+// "-ss" and "-t" for a stretch of it); the audio itself may come on its
+// standard input. None when ffmpeg reads nothing.
+std::optional<LoudnessReading> readLoudness(const QStringList& inputArguments, const QByteArray& input = {});
+
+// A lavfi graph of six seconds of stereo pink noise at 44100 Hz, brought
+// to about lufs; seed tells one part from another.
+QString pinkNoiseGraph(double lufs, int seed);
+
+// The ffmpeg input arguments of the decoder's raw audio on standard input.
+QStringList rawDecodedAudioInput();
 
 // The dominant frequency in Hz of the first channel over a stretch of the
 // file (sox's "stat"), to tell tones of distinct frequencies apart.

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tessaloop::decode {
+
+// The true peak of 48000 Hz stereo audio as ITU-R BS.1770 measures it: the
+// largest magnitude of the signal interpolated to four times its rate with
+// the recommendation's 48-tap filter. A stretch whose samples are too small
+// to reach the peak found so far through that filter is not interpolated.
+class TruePeakMeter {
+public:
+    void add(std::span<const std::int32_t> interleaved);
+    double truePeak() const { return m_peak; } // linear: 1 is full scale
+    // What is added until endAnnounced() peaks at this: it is not looked at.
+    void announce(double peak);
+    void endAnnounced() { m_announced = false; }
+
+    static constexpr std::size_t taps = 12; // per phase
+    static constexpr std::size_t phases = 4;
+
+private:
+    void addChannel(std::size_t channel, std::span<const std::int32_t> interleaved);
+
+    // The last taps - 1 samples of each channel, which the next stretch's
+    // first interpolated samples need.
+    std::array<std::array<float, taps - 1>, 2> m_history{};
+    std::vector<float> m_samples;
+    std::vector<float> m_interpolated;
+    double m_peak = 0;
+    bool m_announced = false;
+};
+
+} // namespace tessaloop::decode
