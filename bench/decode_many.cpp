@@ -6,6 +6,7 @@
 // both times for one input behind 30,000 small ID3v2 frames (FFmpeg's own
 // reader of them takes time that grows with the square of their count).
 #include "AudioFixtures.h"
+#include "DecodeFixtures.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -67,19 +68,11 @@ double ffmpegPerFile(const QStringList& files, bool& ok)
 // name of its own.
 QString behindManyFrames(const QString& input, const QString& folder, int frameCount)
 {
-    QByteArray frames;
-    for (int frame = 0; frame < frameCount; ++frame) {
-        const QByteArray data = '\0' + QByteArray::number(frame) + '\0' + 'v';
-        frames += "TXXX" + QByteArray(3, '\0') + char(data.size()) + QByteArray(2, '\0') + data;
-    }
-    QByteArray size;
-    for (const int shift : {21, 14, 7, 0})
-        size.append(char(frames.size() >> shift & 0x7F));
     QFile original(input);
     QFile tagged(QDir(folder).filePath(QStringLiteral("many frames.mp3")));
     if (!original.open(QIODevice::ReadOnly) || !tagged.open(QIODevice::WriteOnly))
         return {};
-    tagged.write(QByteArray("ID3\x03\x00\x00", 6) + size + frames + original.readAll());
+    tagged.write(testing::id3v2TagOfFrames(frameCount) + original.readAll());
     return tagged.fileName();
 }
 

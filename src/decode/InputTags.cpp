@@ -22,7 +22,7 @@
 
 #include <climits>
 #include <memory>
-#include <new>
+#include <exception>
 
 namespace tessaloop::decode {
 
@@ -124,9 +124,9 @@ InputTags readInputTags(int descriptor, std::int64_t size, const std::string& na
         if (!file || !file->isValid())
             return {};
         return tagsOf(*file, picture);
-    } catch (const std::bad_alloc&) {
-        // A tag that inflates past the decoder's memory limit: the file
-        // keeps its audio and loses its tags.
+    } catch (const std::exception&) {
+        // A tag that inflates past the decoder's memory limit, above all:
+        // the file keeps its audio and loses its tags.
         return {};
     }
 }

@@ -94,19 +94,6 @@ QByteArray lyrics3v2Tag()
     return content + QByteArray::number(content.size()).rightJustified(6, '0') + "LYRICS200";
 }
 
-// An ID3v2.3 tag of many small frames, each of a name of its own.
-QByteArray id3v2TagOfFrames(int count)
-{
-    QByteArray frames;
-    for (int frame = 0; frame < count; ++frame) {
-        const QByteArray data = '\0' + QByteArray::number(frame) + '\0' + 'v';
-        frames += "TXXX" + QByteArray(3, '\0') + char(data.size()) + QByteArray(2, '\0') + data;
-    }
-    QByteArray size;
-    for (const int shift : {21, 14, 7, 0})
-        size.append(char(frames.size() >> shift & 0x7F));
-    return QByteArray("ID3\x03\x00\x00", 6) + size + frames;
-}
 
 // The frequency of a tone from the sign changes of its samples.
 double toneFrequency(const QList<qint32>& samples, qsizetype from, qsizetype count)

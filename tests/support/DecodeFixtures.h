@@ -27,6 +27,10 @@ struct FreeFormatShape {
 bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency,
                        const QString& title = {});
 
+// An ID3v2.3 tag of count small frames, each of a name of its own: what
+// costs FFmpeg's own reader of such tags time that grows with its square.
+QByteArray id3v2TagOfFrames(int count);
+
 // The same WAV encoded by LAME at the same bitrate, but not in free format.
 bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps);
 
