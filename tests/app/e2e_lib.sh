@@ -18,6 +18,7 @@ e2e_enter_xvfb() {
   e2e_start_xvfb "$e2e_server"
   HOME="$e2e_work/home" XDG_CONFIG_HOME="$e2e_work/config" XDG_RUNTIME_DIR="$e2e_work/runtime" \
     DISPLAY="$e2e_display" XAUTHORITY="$e2e_server/Xauthority" E2E_INNER=1 E2E_WORK="$e2e_work" \
+    E2E_XVFB_PID="$e2e_xvfb_pid" E2E_XVFB_LOG="$e2e_server/xvfb.log" \
     "$script" "$@" || status=$?
   exit "$status"
 }
@@ -25,14 +26,17 @@ e2e_enter_xvfb() {
 # Starts Xvfb with a new cookie in $1/Xauthority and sets e2e_display and
 # e2e_xvfb_pid. The server takes the first free display itself (-displayfd),
 # so that runs side by side never reach for the same one, and says its
-# number once it takes connections; then it must answer a client.
+# number once it takes connections; then it must answer a client. It never
+# resets when its last client leaves (-noreset): while it would, it refuses
+# connections, and the program could start just then, after the client that
+# checked it.
 e2e_start_xvfb() {
   local auth="$1/Xauthority" cookie number=""
   cookie=$(mcookie)
   : >"$auth"
   # The server takes every cookie of its file, whatever display it names.
   xauth -q -f "$auth" add :0 . "$cookie"
-  Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -screen 0 1024x768x24 \
+  Xvfb -displayfd 3 -auth "$auth" -nolisten tcp -noreset -screen 0 1024x768x24 \
     3>"$1/display" >"$1/xvfb.log" 2>&1 &
   e2e_xvfb_pid=$!
   for _ in $(seq 200); do
@@ -49,6 +53,16 @@ e2e_start_xvfb() {
     sleep 0.1
   done
   e2e_xvfb_failed "$1" "Xvfb on $e2e_display did not answer xdpyinfo within 10 s"
+}
+
+# What became of the X server, for a failure that may be its.
+e2e_server_state() {
+  local alive=no answers=no
+  kill -0 "${E2E_XVFB_PID:-0}" 2>/dev/null && alive=yes
+  xdpyinfo >/dev/null 2>&1 && answers=yes
+  echo
+  echo "X server $DISPLAY (pid ${E2E_XVFB_PID:-?}): running $alive, answering $answers; its log:"
+  cat "${E2E_XVFB_LOG:-/dev/null}" 2>/dev/null || true
 }
 
 e2e_xvfb_failed() {
@@ -78,7 +92,7 @@ e2e_start_program() {
   window=""
   for _ in $(seq 100); do
     window=$(xdotool search --onlyvisible --name '^Tessaloop$' 2>/dev/null | head -1) && [ -n "$window" ] && break
-    kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")"
+    kill -0 "$pid" 2>/dev/null || fail "the program ended: $(cat "$E2E_WORK/program.log")$(e2e_server_state)"
     sleep 0.1
   done
   [ -n "$window" ] || fail "no window named Tessaloop"
