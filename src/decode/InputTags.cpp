@@ -1,5 +1,6 @@
 #include "decode/InputTags.h"
 
+#include "decode/ChapterFrames.h"
 #include "decode/TagPictures.h"
 #include "decode/TagStream.h"
 #include "decode/TagText.h"
@@ -34,13 +35,15 @@ constexpr bool noAudioProperties = false;
 std::unique_ptr<TagLib::File> tagFileOf(TagStream& stream, TagLayout layout)
 {
     using std::make_unique;
+    // Never the singleton of TagLib: it parses chapters (ChapterFrames.h).
+    auto* const id3v2Frames = ChapterlessFrameFactory::instance();
     switch (layout) {
     case TagLayout::none:
         break;
     case TagLayout::mpeg:
-        return make_unique<TagLib::MPEG::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), noAudioProperties);
+        return make_unique<TagLib::MPEG::File>(&stream, id3v2Frames, noAudioProperties);
     case TagLayout::flac:
-        return make_unique<TagLib::FLAC::File>(&stream, TagLib::ID3v2::FrameFactory::instance(), noAudioProperties);
+        return make_unique<TagLib::FLAC::File>(&stream, id3v2Frames, noAudioProperties);
     case TagLayout::oggVorbis:
         return make_unique<TagLib::Ogg::Vorbis::File>(&stream, noAudioProperties);
     case TagLayout::oggOpus:
@@ -54,8 +57,12 @@ std::unique_ptr<TagLib::File> tagFileOf(TagStream& stream, TagLayout layout)
     case TagLayout::asf:
         return make_unique<TagLib::ASF::File>(&stream, noAudioProperties);
     case TagLayout::wav:
+        if (riffId3MayHoldChapters(stream, false))
+            break;
         return make_unique<TagLib::RIFF::WAV::File>(&stream, noAudioProperties);
     case TagLayout::aiff:
+        if (riffId3MayHoldChapters(stream, true))
+            break;
         return make_unique<TagLib::RIFF::AIFF::File>(&stream, noAudioProperties);
     case TagLayout::ape:
         return make_unique<TagLib::APE::File>(&stream, noAudioProperties);
@@ -64,7 +71,7 @@ std::unique_ptr<TagLib::File> tagFileOf(TagStream& stream, TagLayout layout)
     case TagLayout::musepack:
         return make_unique<TagLib::MPC::File>(&stream, noAudioProperties);
     case TagLayout::trueAudio:
-        return make_unique<TagLib::TrueAudio::File>(&stream, noAudioProperties);
+        return make_unique<TagLib::TrueAudio::File>(&stream, id3v2Frames, noAudioProperties);
     }
     return nullptr;
 }

@@ -1,3 +1,4 @@
+#include "DecodeFixtures.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
 #include "TaggedInputs.h"
@@ -8,6 +9,8 @@
 #include <QtTest>
 
 #include <sys/resource.h>
+
+#include <algorithm>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -58,17 +61,28 @@ QByteArray bigEndian(quint32 size)
     return bytes;
 }
 
-QByteArray id3v23Tag(const QByteArray& frames)
-{
-    return QByteArray("ID3\x03\x00\x00", 6) + syncSafe(quint32(frames.size())) + frames;
-}
-
 // An ID3v2.3 title frame whose text is zlib-compressed (frame flag 0x0080):
 // its data is the inflated size and the zlib stream, as qCompress makes it.
 QByteArray compressedTitleFrame(qsizetype inflatedBytes)
 {
     const QByteArray data = qCompress(QByteArray(1, '\0') + QByteArray(inflatedBytes, 'A'), 1);
     return "TIT2" + bigEndian(quint32(data.size())) + QByteArray("\x00\x80", 2) + data;
+}
+
+// A WAV (little-endian sizes, "id3 ") or AIFF (big-endian, "ID3 ") file
+// with the tag as a chunk after all the others, as TagLib writes it.
+QByteArray withId3Chunk(QByteArray riff, const QByteArray& tag, bool bigEndianSizes)
+{
+    const auto size = [bigEndianSizes](qsizetype value) {
+        QByteArray bytes = bigEndian(quint32(value));
+        if (!bigEndianSizes)
+            std::reverse(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    riff += (bigEndianSizes ? "ID3 " : "id3 ") + size(tag.size()) + tag;
+    if (tag.size() % 2 != 0)
+        riff += '\0';
+    return riff.left(4) + size(riff.size() - 8) + riff.mid(8);
 }
 
 QByteArray pngBytes(qsizetype size)
@@ -95,6 +109,8 @@ private slots:
     void onlyTheFirstCoverIsReported();
     void hostileTagsAreOnlyData_data();
     void hostileTagsAreOnlyData();
+    void deepChaptersCostAtMostTheTags_data();
+    void deepChaptersCostAtMostTheTags();
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -328,6 +344,50 @@ void TestDecodeTags::hostileTagsAreOnlyData()
     QTEST(reportedTags(run).value(0).title, "title");
     const qint64 limitKb = 1200 * 1024;
     QVERIFY2(largestChildMemoryKb() < limitKb, qPrintable(QString::number(largestChildMemoryKb())));
+}
+
+// TagLib parses the frames within a chapter (CHAP) or a table of contents
+// (CTOC) by recursion: nested 20,000 deep, in a tag of half a megabyte,
+// they would overflow the decoder's stack and fail the whole join. They are
+// never parsed: an MP3 keeps the title beside them; a WAV or AIFF, whose
+// ID3v2 chunk TagLib reads its own way, is read without tags. The audio is
+// the file's audio all the same.
+void TestDecodeTags::deepChaptersCostAtMostTheTags_data()
+{
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QByteArray>("chapterFrameId");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("MP3, chapters") << "mp3" << QByteArray("CHAP") << QStringLiteral("Hello");
+    QTest::newRow("MP3, tables of contents") << "mp3" << QByteArray("CTOC") << QStringLiteral("Hello");
+    QTest::newRow("WAV, chapters") << "wav" << QByteArray("CHAP") << QString();
+    QTest::newRow("AIFF, tables of contents") << "aiff" << QByteArray("CTOC") << QString();
+}
+
+void TestDecodeTags::deepChaptersCostAtMostTheTags()
+{
+    QFETCH(QString, extension);
+    QFETCH(QByteArray, chapterFrameId);
+    const QString plain = path(QStringLiteral("untagged.") + extension);
+    if (extension != QLatin1String("mp3"))
+        QVERIFY(makeAudio(plain, shortTone, {}));
+    else
+        QVERIFY(writeFile(plain, m_audio));
+    const QByteArray tag = id3v2TagOfNestedChapters(chapterFrameId, 20000, QStringLiteral("Hello"));
+    const QByteArray untagged = readFile(plain);
+    const QString file = path(QStringLiteral("chapters.") + extension);
+    QVERIFY(writeFile(file, extension == QLatin1String("mp3")
+                                ? tag + untagged
+                                : withId3Chunk(untagged, tag, extension == QLatin1String("aiff"))));
+    const DecoderRun expected = runDecoder({plain});
+    QCOMPARE(expected.exitCode, 0);
+    const DecoderRun run = runDecoder({file});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.frames() > 0);
+    QVERIFY(run.audio == expected.audio);
+    const QList<InputTags> tags = reportedTags(run);
+    QCOMPARE(tags.size(), 1);
+    QTEST(tags.first().title, "title");
 }
 
 QTEST_GUILESS_MAIN(TestDecodeTags)

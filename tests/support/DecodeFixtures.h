@@ -27,9 +27,17 @@ struct FreeFormatShape {
 bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency,
                        const QString& title = {});
 
+// An ID3v2.3 tag of the frames, without extended header or padding.
+QByteArray id3v23Tag(const QByteArray& frames);
+
 // An ID3v2.3 tag of count small frames, each of a name of its own: what
 // costs FFmpeg's own reader of such tags time that grows with its square.
 QByteArray id3v2TagOfFrames(int count);
+
+// An ID3v2.3 tag of a title frame, then one frame of chapterFrameId ("CHAP"
+// or "CTOC") that holds another, depth deep, the innermost holding a title
+// of its own: what TagLib parses one level of its stack at a time.
+QByteArray id3v2TagOfNestedChapters(const QByteArray& chapterFrameId, int depth, const QString& title);
 
 // The same WAV encoded by LAME at the same bitrate, but not in free format.
 bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps);
