@@ -1,5 +1,7 @@
 #include "common/Paths.h"
 
+#include "common/UndecodableNames.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,12 +87,45 @@ bool exceedsSystemPathLimit(const QString& path)
     return QFile::encodeName(path).size() >= systemPathLimit;
 }
 
+namespace {
+
+// The folder that holds the component of path that starts at start: "/"
+// for one at the root, the working folder for the first of a relative path.
+QString folderHolding(const QString& path, qsizetype start)
+{
+    if (start == 0)
+        return QStringLiteral(".");
+    return start == 1 ? path.left(1) : path.left(start - 1);
+}
+
+// Whether a component of path that holds U+FFFD is, in its folder, also
+// the text of a name that is not valid UTF-8: the text may then open the
+// other entry, not the one the user meant.
+bool hasAmbiguousComponent(const QString& path)
+{
+    const QChar separator = PathRules::native().separator;
+    qsizetype start = 0;
+    while (start < path.size()) {
+        qsizetype end = path.indexOf(separator, start);
+        if (end < 0)
+            end = path.size();
+        const QString component = path.mid(start, end - start);
+        if (component.contains(QChar::ReplacementCharacter)
+            && hasUndecodableEntryReadAs(folderHolding(path, start), component))
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+} // namespace
+
 bool isUndecodablePath(const QString& path)
 {
     if (!path.contains(QChar::ReplacementCharacter))
         return false;
     const QFileInfo entry(path);
-    return !entry.exists() && !entry.isSymLink();
+    return (!entry.exists() && !entry.isSymLink()) || hasAmbiguousComponent(path);
 }
 
 QString shortenedForMessage(const QString& path)

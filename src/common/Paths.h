@@ -38,11 +38,13 @@ QString fileNameOf(const QString& path, PathRules rules = PathRules::native());
 // the bytes of the name as the system sees it, with its terminating zero).
 bool exceedsSystemPathLimit(const QString& path);
 
-// True when path is Qt's text of a name that is not valid UTF-8 (a Latin-1
-// "Café" from an older system): the bytes it could not read became U+FFFD,
-// and that text names no file, so the file cannot be opened by it. A name
-// that does hold U+FFFD exists and is no such path. Only a path that holds
-// U+FFFD is looked up.
+// True when path may be Qt's text of a name that is not valid UTF-8 (a
+// Latin-1 "Café" from an older system): the bytes it could not read became
+// U+FFFD, so the file cannot be opened by that text. Either the text names
+// nothing, or a component's folder holds such a name that reads as that
+// component: the text would then open the entry whose name really holds
+// U+FFFD in that name's place. A name that does hold U+FFFD with no such
+// twin is no such path. Only a path that holds U+FFFD is looked up.
 bool isUndecodablePath(const QString& path);
 
 // A path of thousands of characters cut in the middle to fit a message;

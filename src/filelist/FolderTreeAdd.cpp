@@ -8,7 +8,7 @@
 #include "folders/FolderWalk.h"
 #include "folders/NameOrder.h"
 #include "folders/NameRules.h"
-#include "folders/UndecodableNames.h"
+#include "common/UndecodableNames.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,7 +25,8 @@ bool isSkippedName(const QString& name)
 
 // Qt's listing leaves out names it cannot read as text. A file among them
 // that matches is added in its place all the same, so that the join names
-// it instead of joining without it; a folder cannot be walked, and is kept
+// it instead of joining without it (or joining, twice, a file beside it
+// whose name really is that text); a folder cannot be walked, and is kept
 // to be told.
 void takeUndecodable(const QString& folder, const FileNamePattern& matcher, QStringList& names,
                      QStringList& undecodableFolders)

@@ -15,7 +15,11 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -182,14 +186,38 @@ public:
     }
 };
 
-// Moves a file to a name given as bytes, which need not be valid UTF-8;
-// returns its path as Qt reads it.
+// Moves a file to a name given as bytes, which need not be valid UTF-8,
+// in a folder of its own when the name has one ("folder/name"); returns
+// its path as Qt reads it.
 QString renamedTo(const QString& file, const QByteArray& name)
 {
     const QByteArray target = QFile::encodeName(QFileInfo(file).path()) + '/' + name;
+    if (name.contains('/'))
+        ::mkdir(target.left(target.lastIndexOf('/')).constData(), 0700);
     if (::rename(QFile::encodeName(file).constData(), target.constData()) != 0)
         qWarning("cannot rename %s", qPrintable(file));
     return QFile::decodeName(target);
+}
+
+// Each entry of folder by the bytes of its name, with its size and the
+// time it was last changed: what a join must leave as it was.
+QByteArrayList rawEntriesOf(const QString& folder)
+{
+    QByteArrayList entries;
+    const QByteArray bytes = QFile::encodeName(folder);
+    DIR* listing = ::opendir(bytes.constData());
+    if (!listing)
+        return entries;
+    while (const dirent* entry = ::readdir(listing)) {
+        struct stat status;
+        if (::fstatat(::dirfd(listing), entry->d_name, &status, 0) == 0)
+            entries << QByteArray(entry->d_name) + ' ' + QByteArray::number(qint64(status.st_size)) + ' '
+                           + QByteArray::number(qint64(status.st_mtim.tv_sec)) + '.'
+                           + QByteArray::number(qint64(status.st_mtim.tv_nsec));
+    }
+    ::closedir(listing);
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 // What a user is shown when a join is refused for a name that is not
@@ -229,31 +257,55 @@ void TestHostileNames::undecodableNameIsRefusedWithReason_data()
 {
     QTest::addColumn<QString>("way");
     QTest::addColumn<QByteArray>("name"); // the bytes of the first file's name
+    QTest::addColumn<QByteArray>("twin"); // the bytes of a file beside it whose name reads the same; none if empty
     QTest::addColumn<bool>("joined");
+    const QByteArray latin1("01 Caf\xe9.mp3");
+    const QByteArray holdingFffd("01 Caf\xef\xbf\xbd.mp3");
     for (const char* way : {"folder scan", "drop of the folder", "drop of files", "--join of the folder",
                             "--join of files"}) {
-        QTest::addRow("%s, Latin-1 name", way) << QString::fromLatin1(way) << QByteArray("01 Caf\xe9.mp3") << false;
-        QTest::addRow("%s, name holding U+FFFD", way)
-            << QString::fromLatin1(way) << QByteArray("01 Caf\xef\xbf\xbd.mp3") << true;
+        const QString wayText = QString::fromLatin1(way);
+        QTest::addRow("%s, Latin-1 name", way) << wayText << latin1 << QByteArray() << false;
+        QTest::addRow("%s, name holding U+FFFD", way) << wayText << holdingFffd << QByteArray() << true;
+        // The text of the Latin-1 name opens the other file: it would be
+        // joined in its place, or twice by a scan.
+        QTest::addRow("%s, Latin-1 name beside one holding U+FFFD", way)
+            << wayText << latin1 << holdingFffd << false;
+    }
+    // The same of a folder that a file is in. A scan never looks into a
+    // folder of a Latin-1 name (undecodableFolderIsNamedAfterTheScan).
+    for (const char* way : {"drop of files", "--join of files"}) {
+        QTest::addRow("%s, in a Latin-1 folder beside one holding U+FFFD", way)
+            << QString::fromLatin1(way) << QByteArray("Caf\xe9/01.mp3") << QByteArray("Caf\xef\xbf\xbd/01.mp3")
+            << false;
     }
 }
 
 // Qt reads a name that is not valid UTF-8 (a Latin-1 "Café" from an older
 // system) with U+FFFD in it, and that text opens nothing: the join refuses
 // it before it begins, naming it and what to do, instead of leaving it out
-// or calling it gone. A name that does hold U+FFFD is joined as any other.
+// or calling it gone, and whatever file beside it that text opens. A name
+// that does hold U+FFFD is joined as any other. No input is changed.
 void TestHostileNames::undecodableNameIsRefusedWithReason()
 {
     QFETCH(QString, way);
     QFETCH(QByteArray, name);
+    QFETCH(QByteArray, twin);
     QFETCH(bool, joined);
     RowJoin fixture;
     const ToneShape shape{.seconds = toneSeconds};
     const QString first = renamedTo(fixture.tone(QStringLiteral("first.mp3"), shape), name);
     const QStringList files{first, fixture.tone(QStringLiteral("02 ok.mp3"), shape)};
+    QStringList listed = files; // a scan lists the twin too, by the same text
+    if (!twin.isEmpty()) {
+        listed.insert(1, renamedTo(fixture.tone(QStringLiteral("twin.mp3"), {.seconds = 1.0}), twin));
+        if (way == QLatin1String("drop of files"))
+            listed.removeAt(1);
+    }
+    const QByteArrayList inputs = rawEntriesOf(fixture.inputFolder());
     const QString told = toldWhenJoined(way, fixture, files, fixture.inputFolder());
     if (!way.startsWith(QLatin1String("--join")))
-        QCOMPARE(fixture.m_controls.files, files); // in its place in the list
+        QCOMPARE(fixture.m_controls.files, listed); // in its place in the list
+    QCOMPARE(rawEntriesOf(fixture.inputFolder()), inputs);
 
     if (joined) {
         QVERIFY2(told == QLatin1String("Done.") || told.startsWith(QLatin1String("exit 0\n")), qPrintable(told));
