@@ -37,6 +37,20 @@ QString chosenOutputFolder(const JoinControls& controls)
 
 } // namespace
 
+QString problemWithInputsBeingWritten(const JoinControls& controls)
+{
+    const QString folder = chosenOutputFolder(controls);
+    if (folder.isEmpty())
+        return {};
+    const QStringList beingWritten = OutputFile::inputsBeingWritten(folder, listedFiles(controls));
+    if (beingWritten.isEmpty())
+        return {};
+    return QStringLiteral("\"%1\" is not a whole file yet: a join that is running now is writing it, and it "
+                          "becomes that join's Joined.mp3 when it ends. Please remove it from the list, or "
+                          "wait for that join to end and add its Joined.mp3 instead.")
+        .arg(shortenedForMessage(beingWritten.first()));
+}
+
 QString playlistProblem(const QString& entry)
 {
     return QStringLiteral("\"%1\" is a playlist, not an audio file. Remove it from the list and add the "

@@ -14,6 +14,9 @@ class JoinControls;
 QString problemWithList(const JoinControls& controls);
 // The folder that is to receive Joined.mp3 cannot take a new file.
 QString problemWithOutputFolder(const JoinControls& controls);
+// An entry is a file that a running join is writing in the folder that is
+// to receive Joined.mp3, or a link to one: it is not whole yet.
+QString problemWithInputsBeingWritten(const JoinControls& controls);
 // An entry is a playlist (by its name), never opened by a join.
 QString playlistProblem(const QString& entry);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaloop {
 
@@ -29,5 +30,14 @@ public:
     // busy until every one that began has ended.
     virtual void setBusy(bool busy) = 0;
 };
+
+// The FileList's entries, in order.
+inline QStringList listedFiles(const JoinControls& controls)
+{
+    QStringList files;
+    for (int position = 1; position <= controls.fileCount(); ++position)
+        files.append(controls.fileAt(position));
+    return files;
+}
 
 } // namespace tessaloop

@@ -96,6 +96,7 @@ private:
     QString m_soxProgram;
     QString m_firstEntry;
     QString m_currentEntry;
+    QStringList m_inputs; // as the walk began
     int m_count = 0;
     int m_position = 0;
 };
@@ -162,6 +163,7 @@ void JoinJob::Run::walk(Trap& trap)
     trap.at(144, [this] { m_soxProgram = m_staging.soxProgram(); });
     const auto firstEntry = [this] {
         m_count = controls().fileCount();
+        m_inputs = listedFiles(controls());
         m_position = 1;
         return m_count >= 1;
     };
@@ -231,7 +233,9 @@ JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
 {
     if (!folderExists(controls().outputFolderText()))
         return Check::Missing;
-    return refuseIf(problemWithOutputFolder(controls()));
+    if (const Check folder = refuseIf(problemWithOutputFolder(controls())); folder != Check::Passed)
+        return folder;
+    return refuseIf(problemWithInputsBeingWritten(controls()));
 }
 
 // A problem found is told in plain words.
@@ -263,6 +267,7 @@ void JoinJob::Run::readEntry()
 JoinedFileMaker::Choices JoinJob::Run::choices() const
 {
     return {.outputPath = m_outputPath,
+            .inputs = m_inputs,
             .bitrateText = m_bitrateText,
             .ffmpegProblem = m_staging.ffmpegProblem(),
             .soxProgram = m_soxProgram,

@@ -46,7 +46,7 @@ void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
                                           : choices.soxProblem);
         return;
     }
-    OutputFile::removeLeftovers(folderOf(choices.outputPath));
+    OutputFile::removeLeftovers(folderOf(choices.outputPath), choices.inputs);
     m_output = std::make_unique<OutputFile>(choices.outputPath);
     m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
                                              m_output->temporaryPath(), choices.level);

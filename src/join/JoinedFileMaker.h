@@ -27,6 +27,7 @@ public:
     // What the first entry fixed, and how to join.
     struct Choices {
         QString outputPath;     // empty: no save option was chosen
+        QStringList inputs;     // the list as the walk began: never removed as leftovers
         QString bitrateText;    // for sox's -C
         QString ffmpegProblem;  // why ffmpeg, which reads a bitrate, cannot be used
         QString soxProgram;     // empty: cannot be used, for soxProblem

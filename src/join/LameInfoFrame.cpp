@@ -22,7 +22,9 @@ constexpr quint32 framesBytesSeekTableAndQuality
 constexpr quint32 lameDefaultQualityFigure = 57;
 constexpr char encoderVersion[] = "LAME3.100"; // the encoder sox uses
 static_assert(sizeof encoderVersion - 1 == xing::encoderNameBytes);
-constexpr int constantBitrateMethod = 1; // in the low four bits; revision 0 above
+// The encoding method, in the low four bits; revision 0 above.
+constexpr int constantBitrateMethod = 1;
+constexpr int averageBitrateMethod = 2;
 constexpr int lameAthType = 4;
 constexpr int nsPsyTuneFlag = 0x10; // LAME 3.100 always tunes with it
 constexpr int safeJointStereoFlag = 0x20;
@@ -155,16 +157,28 @@ quint32 lameMiscellany(const MpegFrameHeader& header, const LameCbrSettings& set
 // some (exiftool, eyeD3) then take the length from the file's size and that
 // bitrate. Where that is not so, not even for the Info frame itself, "Xing"
 // sends them to the frame count.
-const char* tagMarker(const MpegFrameHeader& infoHeader, const Mp3FrameScan& scan)
+bool oneBitrate(const MpegFrameHeader& infoHeader, const Mp3FrameScan& scan)
 {
-    const bool oneBitrate = !scan.mixedBitrates && infoHeader.bitrateKbps == scan.firstHeader->bitrateKbps;
-    return oneBitrate ? "Info" : "Xing";
+    return !scan.mixedBitrates && infoHeader.bitrateKbps == scan.firstHeader->bitrateKbps;
 }
 
-void appendXingPart(BigEndianBytes& frame, QByteArrayView audio, const Mp3FrameScan& scan,
-                    const MpegFrameHeader& infoHeader, qint64 streamBytes)
+// A "Xing" tag whose encoder section says CBR contradicts itself, and
+// MediaInfo then reads no length or bitrate at all. Average bitrate is what
+// such a file is: frames of more than one bitrate around the one chosen,
+// which the section's bitrate byte holds as the average it means for ABR.
+// MediaInfo, exiftool, eyeD3, mutagen and FFmpeg all read the length of
+// such a file from the frame count; unknown (0) or VBR would do that too,
+// but drop the bitrate from MediaInfo's encoder settings or claim a VBR
+// quality that was never used.
+int encodingMethod(bool oneBitrate)
 {
-    frame.append(tagMarker(infoHeader, scan));
+    return oneBitrate ? constantBitrateMethod : averageBitrateMethod;
+}
+
+void appendXingPart(BigEndianBytes& frame, QByteArrayView audio, const Mp3FrameScan& scan, bool oneBitrate,
+                    qint64 streamBytes)
+{
+    frame.append(oneBitrate ? "Info" : "Xing");
     frame.u32(framesBytesSeekTableAndQuality);
     frame.u32(countOrZero(scan.frameCount));
     frame.u32(countOrZero(streamBytes));
@@ -174,11 +188,11 @@ void appendXingPart(BigEndianBytes& frame, QByteArrayView audio, const Mp3FrameS
 }
 
 void appendLameExtension(BigEndianBytes& frame, QByteArrayView audio, const MpegFrameHeader& header,
-                         const EncoderDelays& delays, qint64 streamBytes)
+                         bool oneBitrate, const EncoderDelays& delays, qint64 streamBytes)
 {
     const LameCbrSettings settings = lameCbrSettings(header.bitrateKbps);
     frame.append(encoderVersion);
-    frame.u8(constantBitrateMethod);
+    frame.u8(quint32(encodingMethod(oneBitrate)));
     frame.u8(quint32((settings.lowpassHz + 50) / 100));
     frame.zeros(4 + 2 + 2); // ReplayGain: peak, radio, audiophile
     frame.u8(quint32(lameAthType | nsPsyTuneFlag | (settings.safeJointStereo ? safeJointStereoFlag : 0)));
@@ -252,8 +266,9 @@ QByteArray lameInfoFrame(QByteArrayView audio, const Mp3FrameScan& scan, const E
     BigEndianBytes frame;
     frame.u32(header.word);
     frame.zeros(header.sideInformationBytes()); // all zero: no audio data in this frame
-    appendXingPart(frame, audio, scan, header, streamBytes);
-    appendLameExtension(frame, audio, audioHeader, delays, streamBytes);
+    const bool ofOneBitrate = oneBitrate(header, scan);
+    appendXingPart(frame, audio, scan, ofOneBitrate, streamBytes);
+    appendLameExtension(frame, audio, audioHeader, ofOneBitrate, delays, streamBytes);
     frame.zeros(header.frameBytes() - int(frame.bytes().size()));
     return frame.bytes();
 }

@@ -33,6 +33,30 @@ bool isTemporaryFileName(const QString& name)
     return made.match(name).hasMatch();
 }
 
+QStringList temporaryFilesIn(const QString& folder)
+{
+    QStringList found;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    while (entries.hasNext()) {
+        entries.next();
+        if (isTemporaryFileName(entries.fileName()))
+            found.append(entries.filePath());
+    }
+    return found;
+}
+
+// Told by the system, never by opening an input: an input may be a FIFO or
+// a file on a slow disk.
+QList<FileIdentity> identitiesOf(const QStringList& paths)
+{
+    QList<FileIdentity> identities;
+    for (const QString& path : paths) {
+        if (const std::optional<FileIdentity> identity = identityOf(path))
+            identities.append(*identity);
+    }
+    return identities;
+}
+
 std::filesystem::path fileSystemPath(const QString& path)
 {
     return std::filesystem::path(path.toStdU16String());
@@ -126,14 +150,30 @@ void OutputFile::discard()
     m_hold.release();
 }
 
-void OutputFile::removeLeftovers(const QString& folder)
+void OutputFile::removeLeftovers(const QString& folder, const QStringList& inputs)
 {
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
-    while (entries.hasNext()) {
-        entries.next();
-        if (isTemporaryFileName(entries.fileName()))
-            removeIfUnheld(entries.filePath());
+    const QStringList leftovers = temporaryFilesIn(folder);
+    if (leftovers.isEmpty())
+        return;
+    const QList<FileIdentity> keep = identitiesOf(inputs);
+    for (const QString& leftover : leftovers)
+        removeIfUnheld(leftover, keep);
+}
+
+QStringList OutputFile::inputsBeingWritten(const QString& folder, const QStringList& inputs)
+{
+    QList<FileIdentity> held;
+    for (const QString& file : temporaryFilesIn(folder)) {
+        if (const std::optional<FileIdentity> identity = heldFileIdentity(file))
+            held.append(*identity);
     }
+    QStringList beingWritten;
+    for (const QString& input : held.isEmpty() ? QStringList() : inputs) {
+        const std::optional<FileIdentity> identity = identityOf(input);
+        if (identity && held.contains(*identity))
+            beingWritten.append(input);
+    }
+    return beingWritten;
 }
 
 } // namespace tessaloop

@@ -3,6 +3,7 @@
 #include "join/PartialFileLock.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace tessaloop {
 
@@ -31,8 +32,13 @@ public:
     void discard();
 
     // Removes the temporary files in folder that no OutputFile holds: those
-    // of joins that were killed. Nothing else is touched.
-    static void removeLeftovers(const QString& folder);
+    // of joins that were killed. Nothing else is touched, and none that is
+    // one of inputs, by its own name or through a link: the user may join
+    // what a killed join left.
+    static void removeLeftovers(const QString& folder, const QStringList& inputs = {});
+    // The inputs that are temporary files in folder that a running join
+    // holds, by their own names or through links: files still being written.
+    static QStringList inputsBeingWritten(const QString& folder, const QStringList& inputs);
 
     // Why no new file can be made in folder (the system's words); empty when
     // one can. A file is made there and removed again.

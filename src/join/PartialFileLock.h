@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace tessaloop {
 
@@ -43,8 +45,22 @@ private:
     QFile m_file;
 };
 
-// Removes path when it is a regular file that no PartialFileLock holds; a
-// held file, a link or anything else is left alone. True when it was removed.
-bool removeIfUnheld(const QString& path);
+// Which file a path names, links followed: a symbolic or hard link names
+// the same file as its target. Told by the system without opening the file.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+// None when path names nothing, or where the system tells no identity.
+std::optional<FileIdentity> identityOf(const QString& path);
+
+// Removes path when it is a regular file that no PartialFileLock holds and
+// that is none of keep; a held file, a link or anything else is left alone.
+// True when it was removed.
+bool removeIfUnheld(const QString& path, const QList<FileIdentity>& keep = {});
+// The identity of path when it is a regular file that a PartialFileLock
+// holds: one that a running join is writing. None for anything else.
+std::optional<FileIdentity> heldFileIdentity(const QString& path);
 
 } // namespace tessaloop

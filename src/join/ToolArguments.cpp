@@ -64,7 +64,15 @@ QStringList encodeArguments(const QString& bitrateText, const QString& outputPat
             QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-L"), QStringLiteral("-r"), rawSampleRate,
             QStringLiteral("-c"), rawChannels, QStringLiteral("-"),
             QStringLiteral("-c"), rawChannels, QStringLiteral("-r"), rawSampleRate,
-            QStringLiteral("-C"), bitrateText, QStringLiteral("--no-glob"), soxFileArgument(outputPath)};
+            QStringLiteral("-C"), encoderBitrate(bitrateText), QStringLiteral("--no-glob"),
+            soxFileArgument(outputPath)};
+}
+
+QString encoderBitrate(const QString& bitrateText)
+{
+    bool isNumber = false;
+    const int kbps = bitrateText.toInt(&isNumber);
+    return isNumber && kbps < lowestOutputBitrateKbps ? QString::number(lowestOutputBitrateKbps) : bitrateText;
 }
 
 QStringList probeArguments(const QString& path)

@@ -27,9 +27,15 @@ bool isPlaylistName(const QString& path);
 QStringList decoderArguments(const QString& soxProgram, std::optional<double> level = std::nullopt);
 
 // sox reads that raw audio from its standard input and encodes it into one
-// MP3 file: -c 2 -r 48000 -C <bitrate> <output>, with "--no-glob" so that sox
-// expands no wildcards in the name.
+// MP3 file: -c 2 -r 48000 -C <encoderBitrate(bitrateText)> <output>, with
+// "--no-glob" so that sox expands no wildcards in the name.
 QStringList encodeArguments(const QString& bitrateText, const QString& outputPath);
+
+// The bitrate that the encoder is given for the chosen one: the lowest that
+// an MP3 at 48000 Hz has where the choice is lower. LAME writes frames of
+// that lowest bitrate then anyway, but cuts the treble as for the rate it
+// was given: a file that costs 32 kbps and sounds like 8 kbps.
+QString encoderBitrate(const QString& bitrateText);
 
 // ffmpeg -i <file>: describes the file on the error output; audio containers
 // only, as for decoding.
@@ -37,5 +43,7 @@ QStringList probeArguments(const QString& path);
 
 inline constexpr int outputSampleRate = 48000;
 inline constexpr int outputChannels = 2;
+// MPEG-1 Layer III, which 48000 Hz is, has no bitrate below this.
+inline constexpr int lowestOutputBitrateKbps = 32;
 
 } // namespace tessaloop

@@ -1,6 +1,8 @@
 #include "DecodeFixtures.h"
 #include "JoinFixture.h"
 
+#include "join/OutputFile.h"
+
 #include <QDirIterator>
 #include <QTimer>
 #include <QtTest>
@@ -85,6 +87,9 @@ private slots:
     void joinedLengthIsTheSumOfTheInputs();
     void listLongerThanOpenFileAllowanceJoinsWhole();
     void inputsAreOpenedOnceAndOnlyRead();
+    void killedJoinsFileInTheListIsJoinedAndKept_data();
+    void killedJoinsFileInTheListIsJoinedAndKept();
+    void fileARunningJoinWritesIsRefused();
 };
 
 // One signal that is never silent (a tone with a slow tremolo), cut at odd
@@ -224,6 +229,55 @@ void TestJoinEngine::inputsAreOpenedOnceAndOnlyRead()
         QCOMPARE(events.value(file).opened, 1);
         QCOMPARE(events.value(file).written, 0);
     }
+}
+
+void TestJoinEngine::killedJoinsFileInTheListIsJoinedAndKept_data()
+{
+    QTest::addColumn<bool>("throughLink");
+    QTest::newRow("named in the list") << false;
+    QTest::newRow("a link to it in the list") << true;
+}
+
+// The hidden file that a killed join left in the output folder is the
+// user's to join: the clean-up of leftovers leaves it as it was, and its
+// audio leads the result.
+void TestJoinEngine::killedJoinsFileInTheListIsJoinedAndKept()
+{
+    QFETCH(bool, throughLink);
+    const QString leftover = QDir(outputFolder()).filePath(QStringLiteral(".Joined-0123456789abcdef.partial.mp3"));
+    QVERIFY(makeTone(leftover, {.seconds = 0.6, .frequency = 880}));
+    const QByteArray before = readFile(leftover);
+    QString entry = leftover;
+    if (throughLink) {
+        entry = QDir(inputFolder()).filePath(QStringLiteral("kept.mp3"));
+        QVERIFY(QFile::link(leftover, entry));
+    }
+    m_controls.files = {entry, tone(QStringLiteral("after.mp3"), {.seconds = 0.6, .frequency = 440})};
+    join();
+
+    QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
+    QCOMPARE(readFile(leftover), before);
+    const qsizetype joined = decodeMono(joinedPath(), outputRate).size();
+    QVERIFY2(qAbs(joined - qsizetype(1.2 * outputRate)) <= oneMillisecond, qPrintable(QString::number(joined)));
+    QVERIFY(qAbs(roughFrequency(joinedPath(), 0.1, 0.4) - 880) < 20);
+}
+
+// A file that a running join is still writing is no whole file: the join
+// that lists it says so before it starts, and neither joins nor removes it.
+void TestJoinEngine::fileARunningJoinWritesIsRefused()
+{
+    const OutputFile running(joinedPath());
+    QVERIFY(makeTone(running.temporaryPath(), {.seconds = 0.3}));
+    const QByteArray before = readFile(running.temporaryPath());
+    m_controls.files = {tone(QStringLiteral("first.mp3"), {.seconds = 0.3}), running.temporaryPath()};
+    join();
+
+    const QStringList said = m_dialogs.messageTexts();
+    QCOMPARE(said.size(), 1);
+    QVERIFY2(said.first().contains(QStringLiteral("a join that is running now is writing it")),
+             qPrintable(said.first()));
+    QCOMPARE(readFile(running.temporaryPath()), before);
+    QVERIFY(!QFile::exists(joinedPath()));
 }
 
 QTEST_GUILESS_MAIN(TestJoinEngine)

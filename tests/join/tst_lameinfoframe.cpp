@@ -66,6 +66,9 @@ QList<std::pair<QString, double>> lengthsRead(const QString& file)
                                           QStringLiteral("-of"), QStringLiteral("csv=p=0"), file})},
         {QStringLiteral("exiftool"),
          read(QStringLiteral("exiftool"), {QStringLiteral("-n"), QStringLiteral("-s3"), QStringLiteral("-Duration"), file})},
+        // In milliseconds.
+        {QStringLiteral("mediainfo"),
+         read(QStringLiteral("mediainfo"), {QStringLiteral("--Inform=General;%Duration%"), file}) / 1000},
     };
 }
 
@@ -190,7 +193,8 @@ void TestLameInfoFrame::ffmpegSeeksWithTheTable()
 // then takes the length from the file's size and that bitrate. Below
 // 64 kbps the Info frame has a bitrate of its own, and audio of two bitrates
 // in turn has no one bitrate at all: there the tag is "Xing", and exiftool
-// counts the frames, as FFmpeg does either way.
+// counts the frames, as FFmpeg does either way. MediaInfo reads no length
+// from a "Xing" tag whose encoder section says the bitrate is constant.
 void TestLameInfoFrame::readersTakeTheLengthTheTagMeans_data()
 {
     QTest::addColumn<QList<int>>("parts"); // the bitrate of each part of the audio in turn
@@ -225,7 +229,7 @@ void TestLameInfoFrame::readersTakeTheLengthTheTagMeans()
     QCOMPARE(out.write(frame + audio), frame.size() + audio.size());
     out.close();
 
-    // Both count the encoder's delay and padding in: a frame or two more.
+    // All count the encoder's delay and padding in: a frame or two more.
     const double seconds = double(fourSeconds.frames()) / 48000;
     for (const auto& [reader, read] : lengthsRead(file))
         QVERIFY2(qAbs(read - seconds) < 0.1, qPrintable(QStringLiteral("%1: %2 s").arg(reader).arg(read)));

@@ -9,11 +9,49 @@
 #include <QtTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tessaloop;
 
 enum class EntryKind { File, Link, Folder, Fifo };
 Q_DECLARE_METATYPE(EntryKind)
+
+// How a join's list names a file.
+enum class Listed { Itself, ThroughLink, ThroughHardLink, NotAtAll };
+Q_DECLARE_METATYPE(Listed)
+
+namespace {
+
+// The entry in the list for file, made in folder as listed says; another
+// file's name when it is not listed at all.
+QString listEntryFor(const QString& file, Listed listed, const QString& folder)
+{
+    const QString elsewhere = QDir(folder).filePath(QStringLiteral("kept.mp3"));
+    switch (listed) {
+    case Listed::Itself: return file;
+    case Listed::ThroughLink: return QFile::link(file, elsewhere) ? elsewhere : QString();
+    case Listed::ThroughHardLink:
+        return ::link(QFile::encodeName(file).constData(), QFile::encodeName(elsewhere).constData()) == 0
+                   ? elsewhere
+                   : QString();
+    case Listed::NotAtAll: {
+        QFile other(elsewhere);
+        return other.open(QIODevice::WriteOnly) ? elsewhere : QString();
+    }
+    }
+    return {};
+}
+
+void addListedRows()
+{
+    QTest::addColumn<Listed>("listed");
+    QTest::newRow("named in the list") << Listed::Itself;
+    QTest::newRow("a link to it in the list") << Listed::ThroughLink;
+    QTest::newRow("a hard link to it in the list") << Listed::ThroughHardLink;
+    QTest::newRow("another file in the list") << Listed::NotAtAll;
+}
+
+} // namespace
 
 class TestOutputFile : public QObject {
     Q_OBJECT
@@ -24,6 +62,10 @@ private slots:
     void emptyPathHasNoTemporaryName();
     void leftoversAreRemovedAndNothingElse_data();
     void leftoversAreRemovedAndNothingElse();
+    void leftoverThatIsAnInputStays_data();
+    void leftoverThatIsAnInputStays();
+    void heldInputIsToldBeingWritten_data();
+    void heldInputIsToldBeingWritten();
     void fileSoxWritesStaysHeld();
     void diskProblemSaysFullOrReadOnly_data();
     void diskProblemSaysFullOrReadOnly();
@@ -126,6 +168,50 @@ void TestOutputFile::leftoversAreRemovedAndNothingElse()
     OutputFile::removeLeftovers(folder.path());
     QCOMPARE(QFileInfo(entry).exists() || QFileInfo(entry).isSymLink(), !removed);
     QCOMPARE(readFile(target), QByteArray("elsewhere"));
+}
+
+// A killed join's file that the user lists to join is the user's: it stays
+// as it was, whatever name the list gives it. Other leftovers still go.
+void TestOutputFile::leftoverThatIsAnInputStays_data()
+{
+    addListedRows();
+}
+
+void TestOutputFile::leftoverThatIsAnInputStays()
+{
+    QFETCH(Listed, listed);
+    QTemporaryDir output;
+    QTemporaryDir inputs;
+    const QString leftover = output.filePath(QStringLiteral(".Joined-0123456789abcdef.partial.mp3"));
+    writeFile(leftover, "what a killed join wrote");
+    const QString entry = listEntryFor(leftover, listed, inputs.path());
+    QVERIFY(!entry.isEmpty());
+    OutputFile::removeLeftovers(output.path(), {entry});
+    QCOMPARE(readFile(leftover), listed == Listed::NotAtAll ? QByteArray() : QByteArray("what a killed join wrote"));
+    QCOMPARE(QFile::exists(leftover), listed != Listed::NotAtAll);
+}
+
+// A file that a running join holds is not whole: a list that names it, or
+// a link to it, is told so. Files that no join holds are not.
+void TestOutputFile::heldInputIsToldBeingWritten_data()
+{
+    addListedRows();
+}
+
+void TestOutputFile::heldInputIsToldBeingWritten()
+{
+    QFETCH(Listed, listed);
+    QTemporaryDir output;
+    QTemporaryDir inputs;
+    const OutputFile running(output.filePath(QStringLiteral("Joined.mp3")));
+    writeFile(running.temporaryPath(), "being written");
+    const QString leftover = output.filePath(QStringLiteral(".Joined-0123456789abcdef.partial.mp3"));
+    writeFile(leftover, "what a killed join wrote");
+    const QString entry = listEntryFor(running.temporaryPath(), listed, inputs.path());
+    QVERIFY(!entry.isEmpty());
+    const QStringList expected = listed == Listed::NotAtAll ? QStringList() : QStringList{entry};
+    QCOMPARE(OutputFile::inputsBeingWritten(output.path(), {leftover, entry}), expected);
+    QCOMPARE(readFile(running.temporaryPath()), QByteArray("being written"));
 }
 
 // sox opens the file by its name and truncates it: the file stays held, so

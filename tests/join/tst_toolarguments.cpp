@@ -1,6 +1,11 @@
+#include "EncodingFixtures.h"
+
 #include "join/ToolArguments.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <cmath>
 
 using namespace tessaloop;
 
@@ -11,6 +16,10 @@ private slots:
     void fileArguments();
     void probeReadsOneLocalAudioFile();
     void encoderReadsThePipeIntoTheOutput();
+    void encoderRateForTheChosenRate_data();
+    void encoderRateForTheChosenRate();
+    void lowRateKeepsTheTrebleItsBytesCarry_data();
+    void lowRateKeepsTheTrebleItsBytesCarry();
     void playlistNames_data();
     void playlistNames();
 };
@@ -73,6 +82,60 @@ void TestToolArguments::encoderReadsThePipeIntoTheOutput()
                           QStringLiteral("-c"), QStringLiteral("2"), QStringLiteral("-r"), QStringLiteral("48000"),
                           QStringLiteral("-C"), QStringLiteral("192"),
                           QStringLiteral("--no-glob"), QStringLiteral("./-out/Joined-1.partial.mp3")}));
+}
+
+// An MP3 at 48000 Hz has no bitrate below 32 kbps: a lower choice, from the
+// list or from a file's own bitrate, is encoded at 32 kbps. A rate that
+// 48000 Hz has, or that LAME rounds to one it has, is passed on.
+void TestToolArguments::encoderRateForTheChosenRate_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("encoder");
+    QTest::newRow("8 kbps") << QStringLiteral("8") << QStringLiteral("32");
+    QTest::newRow("16 kbps") << QStringLiteral("16") << QStringLiteral("32");
+    QTest::newRow("24 kbps") << QStringLiteral("24") << QStringLiteral("32");
+    QTest::newRow("a file's 31 kbps") << QStringLiteral("31") << QStringLiteral("32");
+    QTest::newRow("32 kbps") << QStringLiteral("32") << QStringLiteral("32");
+    QTest::newRow("40 kbps") << QStringLiteral("40") << QStringLiteral("40");
+    QTest::newRow("144 kbps") << QStringLiteral("144") << QStringLiteral("144");
+    QTest::newRow("320 kbps") << QStringLiteral("320") << QStringLiteral("320");
+}
+
+void TestToolArguments::encoderRateForTheChosenRate()
+{
+    QFETCH(QString, chosen);
+    const QStringList arguments = encodeArguments(chosen, QStringLiteral("/out/Joined.mp3"));
+    const qsizetype at = arguments.indexOf(QStringLiteral("-C"));
+    QVERIFY(at >= 0 && at + 1 < arguments.size());
+    QTEST(arguments.at(at + 1), "encoder");
+}
+
+// Given 8 kbps at 48000 Hz, LAME writes 32 kbps frames but cuts everything
+// above about 2 kHz: a file that costs 32 kbps and sounds like 8. A 5 kHz
+// tone, which 32 kbps carries, must come back at its level from every low
+// choice, as from 32 kbps itself.
+void TestToolArguments::lowRateKeepsTheTrebleItsBytesCarry_data()
+{
+    QTest::addColumn<int>("kbps");
+    for (const int kbps : {8, 16, 24, 32})
+        QTest::addRow("%d kbps", kbps) << kbps;
+}
+
+void TestToolArguments::lowRateKeepsTheTrebleItsBytesCarry()
+{
+    QFETCH(int, kbps);
+    const auto rms = [](const testing::Pcm& pcm) {
+        double sum = 0;
+        for (qint64 frame = 0; frame < pcm.frames(); ++frame)
+            sum += double(pcm.left(frame)) * double(pcm.left(frame));
+        return std::sqrt(sum / double(std::max<qint64>(1, pcm.frames())));
+    };
+    const testing::Pcm tone = testing::pcmOfGraph(QStringLiteral("sine=frequency=5000:sample_rate=48000:duration=1"));
+    QTemporaryDir folder;
+    const QString encoded = folder.filePath(QStringLiteral("encoded.mp3"));
+    QVERIFY(testing::encodeWithSox(tone, kbps, encoded));
+    const double decibels = 20 * std::log10(rms(testing::decodeToPcm(encoded)) / rms(tone));
+    QVERIFY2(decibels > -3, qPrintable(QStringLiteral("%1 dB").arg(decibels)));
 }
 
 // Playlists by name: lists of other files or addresses, never opened.
