@@ -62,15 +62,37 @@ void measure(PreparedInput& input, double targetLoudness, const DecodeOptions& o
 
 } // namespace
 
-PreparedInput prepareInput(const std::string& path, const DecodeOptions& options)
+CheckedInput checkInput(std::size_t index, std::string path, const DecodeOptions& options)
 {
     forgetFfmpegMessages();
-    PreparedInput input{path, openInput(path), {}, std::nullopt, std::nullopt, 0, 0};
+    CheckedInput input{index, std::move(path), {}, {}, std::nullopt};
+    input.opened = openInput(input.path);
+    if (input.opened.failure) {
+        input.failure = std::move(input.opened.failure);
+        return input;
+    }
+    input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
+    input.failure = whyFfmpegCannotOpen(input.opened.file.get(), input.audio.range);
+    // MPEG audio that FFmpeg cannot read (free format) is SoX's to read.
+    if (input.failure && input.failure->kind == FailureKind::noAudio && input.audio.mpegAudio && options.soxProgram)
+        input.failure.reset();
+    return input;
+}
+
+PreparedInput prepareInput(CheckedInput checked, const DecodeOptions& options)
+{
+    forgetFfmpegMessages();
+    PreparedInput input{checked.path, std::move(checked.opened), checked.audio, std::nullopt, std::nullopt, 0, 0};
+    if (checked.failure) {
+        input.failure = InputResult{0, std::move(checked.failure)};
+        return input;
+    }
+    if (!input.opened.file.isOpen())
+        input.opened = reopenInput(input.path, input.opened.identity);
     if (input.opened.failure) {
         input.failure = InputResult{0, std::move(input.opened.failure)};
         return input;
     }
-    input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
     if (options.targetLoudness)
         measure(input, *options.targetLoudness, options);
     return input;
@@ -102,7 +124,7 @@ InputResult decodePrepared(PreparedInput& input, const DecodeOptions& options, A
 InputResult decodeInput(const std::string& path, const DecodeOptions& options, AudioSink& sink,
                         ReportSink& listener, PictureWanted picture)
 {
-    PreparedInput input = prepareInput(path, options);
+    PreparedInput input = prepareInput(checkInput(0, path, options), options);
     return decodePrepared(input, options, sink, listener, picture);
 }
 

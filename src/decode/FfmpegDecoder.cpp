@@ -227,6 +227,17 @@ InputResult decodeStream(OpenedStream& stream, const FileReader& reader, AudioSi
 
 } // namespace
 
+std::optional<Failure> whyFfmpegCannotOpen(int descriptor, ByteRange bytes)
+{
+    FileReader reader(descriptor, bytes);
+    const OpenedStream stream = openAudioStream(reader.context());
+    if (reader.readError() != 0)
+        return Failure{FailureKind::unreadable, std::strerror(reader.readError())};
+    if (stream.error < 0)
+        return noAudio(stream.error).failure;
+    return std::nullopt;
+}
+
 FfmpegDecoded decodeWithFfmpeg(int descriptor, ByteRange bytes, AudioSink& sink, ReportSink& listener)
 {
     FileReader reader(descriptor, bytes);

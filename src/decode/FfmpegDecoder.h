@@ -21,4 +21,8 @@ struct FfmpegDecoded {
 };
 FfmpegDecoded decodeWithFfmpeg(int descriptor, ByteRange bytes, AudioSink& sink, ReportSink& listener);
 
+// Whether FFmpeg finds an audio stream in the bytes and a decoder for it:
+// none when it does, else why not.
+std::optional<Failure> whyFfmpegCannotOpen(int descriptor, ByteRange bytes);
+
 } // namespace tessaloop::decode

@@ -51,6 +51,15 @@ OpenedInput openInput(const std::string& path)
     OpenedInput input;
     input.file = std::move(file);
     input.size = status.st_size;
+    input.identity = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    return input;
+}
+
+OpenedInput reopenInput(const std::string& path, const FileIdentity& checked)
+{
+    OpenedInput input = openInput(path);
+    if (!input.failure && input.identity != checked)
+        return failed(FailureKind::changed);
     return input;
 }
 

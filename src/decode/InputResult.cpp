@@ -98,17 +98,27 @@ std::string_view failureKindName(FailureKind kind)
         return "special";
     case FailureKind::empty:
         return "empty";
+    case FailureKind::changed:
+        return "changed";
     case FailureKind::noAudio:
         break;
     }
     return "noaudio";
 }
 
+namespace {
+
+std::string failureWords(const Failure& failure)
+{
+    return std::string(failureKindName(failure.kind)) + ' ' + oneLine(failure.detail) + '\n';
+}
+
+} // namespace
+
 std::string reportLines(const InputResult& result)
 {
     if (result.failure)
-        return "fail " + std::string(failureKindName(result.failure->kind)) + ' ' + oneLine(result.failure->detail)
-            + '\n';
+        return "fail " + failureWords(*result.failure);
     return tagLines(result.tags) + loudnessLine(result.loudnessSoFar) + "ok " + std::to_string(result.frames)
         + '\n';
 }
@@ -116,6 +126,11 @@ std::string reportLines(const InputResult& result)
 std::string lengthLine(std::int64_t frames)
 {
     return "length " + std::to_string(frames) + '\n';
+}
+
+std::string refusalLine(std::size_t index, const Failure& failure)
+{
+    return "refused " + std::to_string(index) + ' ' + failureWords(failure);
 }
 
 } // namespace tessaloop::decode

@@ -10,7 +10,9 @@
 namespace tessaloop::decode {
 
 // Why an input gave no audio, as the report names it.
-enum class FailureKind { missing, unreadable, folder, special, empty, noAudio };
+// changed: the name led to another file when it was decoded than when it
+// was checked.
+enum class FailureKind { missing, unreadable, folder, special, empty, noAudio, changed };
 
 std::string_view failureKindName(FailureKind kind);
 
@@ -46,5 +48,11 @@ std::string reportLines(const InputResult& result);
 // "length <frames>": an input's length as its container tells it, before
 // it is decoded.
 std::string lengthLine(std::int64_t frames);
+
+// "refused <index> <kind> <detail>": the input at index (counted from 0 in
+// the order the paths came) failed its check as soon as it came, while the
+// inputs before it may still be decoding. Its "fail" line follows in its
+// turn.
+std::string refusalLine(std::size_t index, const Failure& failure);
 
 } // namespace tessaloop::decode

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <fcntl.h>
 #include <poll.h>
 #include <utility>
 #include <unistd.h>
@@ -18,7 +19,20 @@ constexpr std::size_t pathLimit = PATH_MAX + 1;
 
 } // namespace
 
-PathReader::PathReader(int descriptor) : m_descriptor(descriptor), m_buffer(chunkSize) {}
+PathReader::PathReader(int descriptor) : m_descriptor(descriptor), m_buffer(chunkSize)
+{
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) == 0) {
+        m_stopRead.reset(ends[0]);
+        m_stopWrite.reset(ends[1]);
+    }
+}
+
+void PathReader::stop()
+{
+    const char stopped = 1;
+    (void)!::write(m_stopWrite.get(), &stopped, 1);
+}
 
 std::optional<std::string> PathReader::next()
 {
@@ -51,14 +65,22 @@ std::optional<std::string> PathReader::take(bool wait)
 }
 
 // Reads the next chunk into the emptied buffer; false at the end of input
-// (or when reading fails, which ends it too), and when nothing has come and
-// it is not to wait.
+// (or when reading fails or it was stopped, which ends it too), and when
+// nothing has come and it is not to wait.
 bool PathReader::fill(bool wait)
 {
     m_begin = m_end = 0;
     while (!m_ended) {
-        pollfd readable{m_descriptor, POLLIN, 0};
-        if (!wait && ::poll(&readable, 1, 0) <= 0)
+        pollfd readable[2] = {{m_descriptor, POLLIN, 0}, {m_stopRead.get(), POLLIN, 0}};
+        const int ready = ::poll(readable, 2, wait ? -1 : 0);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (readable[1].revents != 0) {
+            m_ended = true;
+            m_partial.clear(); // what came of a path before the stop is no path
+            break;
+        }
+        if (!wait && ready <= 0)
             return false;
         const ssize_t count = ::read(m_descriptor, m_buffer.data(), m_buffer.size());
         if (count > 0) {

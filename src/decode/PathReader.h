@@ -1,5 +1,7 @@
 #pragma once
 
+#include "decode/FileDescriptor.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,12 +21,16 @@ public:
     std::optional<std::string> next();
     // The next path if it has come in whole already, without waiting.
     std::optional<std::string> nextIfCome();
+    // Ends the input from another thread: a next() that waits returns none.
+    void stop();
 
 private:
     std::optional<std::string> take(bool wait);
     bool fill(bool wait);
 
     int m_descriptor;
+    FileDescriptor m_stopRead; // readable once stop() was called
+    FileDescriptor m_stopWrite;
     std::vector<char> m_buffer;
     std::size_t m_begin = 0;
     std::size_t m_end = 0;

@@ -23,11 +23,11 @@ public:
 
     bool hasInput() const { return m_given; }
 
-    void prepare(std::string path)
+    void prepare(CheckedInput input)
     {
         {
             const std::lock_guard guard(m_lock);
-            m_path = std::move(path);
+            m_input = std::move(input);
             m_given = true;
         }
         m_changed.notify_all();
@@ -49,13 +49,13 @@ private:
         standBack(Precedence::behindTheDecoding);
         std::unique_lock guard(m_lock);
         for (;;) {
-            m_changed.wait(guard, [this] { return m_stopping || m_path.has_value(); });
+            m_changed.wait(guard, [this] { return m_stopping || m_input.has_value(); });
             if (m_stopping)
                 return;
-            const std::string path = std::move(*m_path);
-            m_path.reset();
+            CheckedInput checked = std::move(*m_input);
+            m_input.reset();
             guard.unlock();
-            PreparedInput input = prepareInput(path, m_options);
+            PreparedInput input = prepareInput(std::move(checked), m_options);
             guard.lock();
             m_ready = std::move(input);
             m_changed.notify_all();
@@ -65,15 +65,15 @@ private:
     const DecodeOptions& m_options;
     std::mutex m_lock;
     std::condition_variable m_changed;
-    std::optional<std::string> m_path;  // given, not yet begun
+    std::optional<CheckedInput> m_input; // given, not yet begun
     std::optional<PreparedInput> m_ready;
     bool m_given = false;               // given and not yet taken (the session's thread only)
     bool m_stopping = false;
     std::thread m_thread;
 };
 
-PreparedInputs::PreparedInputs(PathReader& paths, const DecodeOptions& options)
-    : m_paths(paths), m_options(options),
+PreparedInputs::PreparedInputs(CheckedInputs& checked, const DecodeOptions& options)
+    : m_checked(checked), m_options(options),
       m_worker(options.targetLoudness ? std::make_unique<Worker>(options) : nullptr)
 {
 }
@@ -83,17 +83,17 @@ PreparedInputs::~PreparedInputs() = default;
 std::optional<PreparedInput> PreparedInputs::next()
 {
     if (!m_worker) {
-        const std::optional<std::string> path = m_paths.next();
-        return path ? std::optional(prepareInput(*path, m_options)) : std::nullopt;
+        std::optional<CheckedInput> checked = m_checked.next();
+        return checked ? std::optional(prepareInput(std::move(*checked), m_options)) : std::nullopt;
     }
     if (!m_worker->hasInput()) {
-        std::optional<std::string> path = m_paths.next();
-        if (!path)
+        std::optional<CheckedInput> checked = m_checked.next();
+        if (!checked)
             return std::nullopt;
-        m_worker->prepare(std::move(*path));
+        m_worker->prepare(std::move(*checked));
     }
     PreparedInput input = m_worker->take();
-    if (std::optional<std::string> following = m_paths.nextIfCome())
+    if (std::optional<CheckedInput> following = m_checked.nextIfChecked())
         m_worker->prepare(std::move(*following));
     return input;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decode/DecodeInput.h"
-#include "decode/PathReader.h"
+#include "decode/CheckedInputs.h"
 
 #include <condition_variable>
 #include <memory>
@@ -13,12 +13,11 @@ namespace tessaloop::decode {
 
 // The inputs of a session, prepared for decoding in the order of their
 // paths. To be levelled, an input is measured on a thread of its own while
-// the input before it is written, whenever its path has come by then: the
-// measuring goes on beside the encoding instead of stopping it. At most two
-// inputs are open at a time then (one at a time otherwise).
+// the input before it is written, whenever it has been checked by then: the
+// measuring goes on beside the encoding instead of stopping it.
 class PreparedInputs {
 public:
-    PreparedInputs(PathReader& paths, const DecodeOptions& options);
+    PreparedInputs(CheckedInputs& checked, const DecodeOptions& options);
     // Waits for the input under preparation, if any.
     ~PreparedInputs();
 
@@ -28,7 +27,7 @@ public:
 private:
     class Worker;
 
-    PathReader& m_paths;
+    CheckedInputs& m_checked;
     const DecodeOptions& m_options;
     std::unique_ptr<Worker> m_worker; // only to level
 };

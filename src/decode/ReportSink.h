@@ -7,12 +7,15 @@
 namespace tessaloop::decode {
 
 // Hears how each input goes: its length as soon as its container tells
-// it, then, once all its audio has been flushed, what it came to.
+// it, then, once all its audio has been flushed, what it came to. An input
+// that fails its check is told at once (from the thread that checks), by
+// its place among the inputs, before its own report comes in its turn.
 class ReportSink {
 public:
     virtual ~ReportSink() = default;
     virtual void reportLength(std::int64_t frames) = 0;
     virtual void report(const InputResult& result) = 0;
+    virtual void refuse(std::size_t /*index*/, const Failure& /*failure*/) {}
 };
 
 } // namespace tessaloop::decode

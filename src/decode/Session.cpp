@@ -7,7 +7,8 @@ namespace tessaloop::decode {
 SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink& audio, ReportSink& reports)
 {
     PictureWanted picture = PictureWanted::yes;
-    PreparedInputs inputs(paths, options);
+    CheckedInputs checked(paths, options, reports);
+    PreparedInputs inputs(checked, options);
     try {
         while (std::optional<PreparedInput> input = inputs.next()) {
             const InputResult result = decodePrepared(*input, options, audio, reports, picture);

@@ -70,11 +70,9 @@ void DescriptorAudioSink::flush()
     m_used = 0;
 }
 
-// Nothing is left to tell anyone if standard error is gone too.
 void DescriptorReportSink::reportLength(std::int64_t frames)
 {
-    const std::string line = lengthLine(frames);
-    (void)writeAll(m_descriptor, line.data(), line.size());
+    writeLines(lengthLine(frames));
 }
 
 void DescriptorReportSink::report(const InputResult& result)
@@ -82,7 +80,18 @@ void DescriptorReportSink::report(const InputResult& result)
     InputResult told = result;
     if (m_written && !result.failure)
         told.loudnessSoFar = m_written->loudness();
-    const std::string lines = reportLines(told);
+    writeLines(reportLines(told));
+}
+
+void DescriptorReportSink::refuse(std::size_t index, const Failure& failure)
+{
+    writeLines(refusalLine(index, failure));
+}
+
+// Nothing is left to tell anyone if standard error is gone too.
+void DescriptorReportSink::writeLines(const std::string& lines)
+{
+    const std::lock_guard whole(m_writing);
     (void)writeAll(m_descriptor, lines.data(), lines.size());
 }
 

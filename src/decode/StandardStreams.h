@@ -4,6 +4,7 @@
 #include "decode/LoudnessMeter.h"
 #include "decode/Session.h"
 
+#include <mutex>
 #include <vector>
 
 namespace tessaloop::decode {
@@ -34,10 +35,14 @@ public:
     }
     void reportLength(std::int64_t frames) override;
     void report(const InputResult& result) override;
+    void refuse(std::size_t index, const Failure& failure) override;
 
 private:
+    void writeLines(const std::string& lines);
+
     int m_descriptor;
     const LoudnessMeter* m_written;
+    std::mutex m_writing; // a refusal comes from another thread: lines never mix
 };
 
 // Writes all of the bytes, waiting while the descriptor is full; false when

@@ -12,6 +12,7 @@ std::optional<DecoderReport::Kind> failureKind(QByteArrayView word)
     static const std::pair<const char*, Kind> kinds[] = {
         {"missing", Kind::Missing}, {"unreadable", Kind::Unreadable}, {"folder", Kind::Folder},
         {"special", Kind::Special}, {"empty", Kind::Empty},           {"noaudio", Kind::NoAudio},
+        {"changed", Kind::Changed},
     };
     for (const auto& [name, kind] : kinds) {
         if (word == name)
@@ -105,14 +106,33 @@ std::optional<DecoderReport> DecoderReport::parse(QByteArrayView line)
         return coverReport(rest);
     if (word == "loudness")
         return loudnessReport(rest);
+    if (word == "refused")
+        return refusalReport(rest);
     if (word != "fail")
         return std::nullopt;
+    return failureReport(rest);
+}
+
+std::optional<DecoderReport> DecoderReport::failureReport(QByteArrayView rest)
+{
+    DecoderReport report;
     const auto [kindName, detail] = firstWordAndRest(rest);
     const auto kind = failureKind(kindName);
     if (!kind)
         return std::nullopt;
     report.kind = *kind;
     report.text = QString::fromUtf8(detail).trimmed();
+    return report;
+}
+
+std::optional<DecoderReport> DecoderReport::refusalReport(QByteArrayView rest)
+{
+    const auto [place, failure] = firstWordAndRest(rest);
+    const auto input = count(place);
+    std::optional<DecoderReport> report = failureReport(failure);
+    if (!input || !report)
+        return std::nullopt;
+    report->refusedInput = qsizetype(*input);
     return report;
 }
 
@@ -150,6 +170,10 @@ QString failureReason(const DecoderReport& report, const QString& input)
             .arg(input);
     case Kind::Empty:
         return QStringLiteral("\"%1\" is empty: it holds no audio.").arg(input);
+    case Kind::Changed:
+        return QStringLiteral("\"%1\" was replaced by another file during the join. Please start the join "
+                              "again.")
+            .arg(input);
     case Kind::NoAudio:
         return withDetail(QStringLiteral("\"%1\" holds no audio that can be read: it may be damaged or not an "
                                          "audio file at all.")

@@ -15,7 +15,9 @@ namespace tessaloop {
 // tags ("tag <name> <text>", "cover <MIME type> <base64> <description>");
 // the loudness of all it has written so far ("loudness <LUFS, or none> <true
 // peak, linear>"); then "ok <sample frames written>", or "fail <kind> <its
-// own words>".
+// own words>". An input that fails the check the decoder makes as soon as
+// it is handed over is told at once, whichever input is in hand:
+// "refused <its place, from 0> <kind> <its own words>".
 struct DecoderReport {
     enum class Kind {
         Length,
@@ -29,6 +31,7 @@ struct DecoderReport {
         Special,    // a device, a pipe, a socket: not a regular file
         Empty,
         NoAudio,    // opened, but nothing in it decodes as audio
+        Changed,    // the name led to another file when it was decoded than when it was checked
     };
     Kind kind = Kind::Decoded;
     qint64 sampleFrames = 0; // Length, Decoded
@@ -36,6 +39,7 @@ struct DecoderReport {
     QString text;            // Tag: its text; a failure: the decoder's own words
     TagPicture picture;      // Cover
     JoinedLoudness loudness; // Loudness
+    qsizetype refusedInput = -1; // a failure told ahead: the input's place, from 0
 
     // Decoded and the failures end what is said of an input.
     bool ends() const { return kind > Kind::Loudness; }
@@ -43,6 +47,10 @@ struct DecoderReport {
 
     // One line, without its line end; nothing for a line that is no report.
     static std::optional<DecoderReport> parse(QByteArrayView line);
+
+private:
+    static std::optional<DecoderReport> failureReport(QByteArrayView kindAndWords);
+    static std::optional<DecoderReport> refusalReport(QByteArrayView placeKindAndWords);
 };
 
 // The longest line the decoder writes: a cover of 16 MB in base64, with

@@ -140,7 +140,10 @@ void JoinPipeline::takeReport(QByteArrayView line)
 
 QString JoinPipeline::inputFailure() const
 {
-    return m_failedInput ? failureReason(*m_failedInput, m_inputs.value(inputInHand())) : QString();
+    if (!m_failedInput)
+        return {};
+    const qsizetype input = m_failedInput->refusedInput >= 0 ? m_failedInput->refusedInput : inputInHand();
+    return failureReason(*m_failedInput, m_inputs.value(input));
 }
 
 void JoinPipeline::decoderFinished()

@@ -3,14 +3,39 @@
 #include <QFile>
 #include <QProcess>
 
+#include <QElapsedTimer>
+
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace tessaloop::testing {
 
 namespace {
 
 constexpr int runLimitMs = 240000;
+constexpr int lineLimitMs = 30000;
+
+QByteArray pathList(const QStringList& paths)
+{
+    QByteArray input;
+    for (const QString& path : paths)
+        input += QFile::encodeName(path) + '\0';
+    return input;
+}
+
+void sortLines(DecoderRun& run)
+{
+    run.reports.clear();
+    run.details.clear();
+    for (const QByteArray& line : std::as_const(run.lines)) {
+        if (line.startsWith("ok ") || line.startsWith("fail "))
+            run.reports.append(line);
+        else if (!line.isEmpty())
+            run.details.append(line);
+    }
+}
 
 } // namespace
 
@@ -23,10 +48,7 @@ DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch)
     DecoderRun run;
     if (!process.waitForStarted())
         return run;
-    QByteArray input;
-    for (const QString& path : paths)
-        input += QFile::encodeName(path) + '\0';
-    process.write(input);
+    process.write(pathList(paths));
     process.closeWriteChannel();
     run.finished = process.waitForFinished(runLimitMs) && process.exitStatus() == QProcess::NormalExit;
     run.exitCode = process.exitCode();
@@ -34,13 +56,78 @@ DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch)
     run.lines = process.readAllStandardError().split('\n');
     if (!run.lines.isEmpty() && run.lines.last().isEmpty())
         run.lines.removeLast();
-    for (const QByteArray& line : std::as_const(run.lines)) {
-        if (line.startsWith("ok ") || line.startsWith("fail "))
-            run.reports.append(line);
-        else if (!line.isEmpty())
-            run.details.append(line);
-    }
+    sortLines(run);
     return run;
+}
+
+HeldBackDecoder::HeldBackDecoder(const QStringList& paths, const DecoderLaunch& launch)
+{
+    int ends[2] = {-1, -1};
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        return;
+    m_audio = ends[0];
+    const int writeEnd = ends[1];
+    m_process.setChildProcessModifier([writeEnd, setup = launch.childSetup] {
+        ::dup2(writeEnd, STDOUT_FILENO);
+        if (setup)
+            setup();
+    });
+    m_process.start(QStringLiteral(TESSALOOP_DECODE_PROGRAM), launch.arguments);
+    ::close(writeEnd);
+    if (!m_process.waitForStarted())
+        return;
+    m_process.write(pathList(paths));
+    m_process.closeWriteChannel();
+}
+
+HeldBackDecoder::~HeldBackDecoder()
+{
+    m_process.kill();
+    m_process.waitForFinished();
+    if (m_audio >= 0)
+        ::close(m_audio);
+}
+
+QByteArrayList HeldBackDecoder::linesSoFar() const
+{
+    QByteArrayList lines = m_errors.split('\n');
+    lines.removeLast(); // not a whole line yet, or empty
+    return lines;
+}
+
+QByteArray HeldBackDecoder::waitForLine(const QByteArray& prefix)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < lineLimitMs) {
+        for (const QByteArray& line : linesSoFar()) {
+            if (line.startsWith(prefix))
+                return line;
+        }
+        if (!m_process.waitForReadyRead(100) && m_process.state() == QProcess::NotRunning)
+            break;
+        m_errors += m_process.readAllStandardError();
+    }
+    return {};
+}
+
+DecoderRun HeldBackDecoder::finish()
+{
+    char buffer[65536];
+    for (ssize_t count; (count = ::read(m_audio, buffer, sizeof buffer)) != 0;) {
+        if (count > 0)
+            m_run.audio.append(buffer, count);
+        else if (errno != EINTR)
+            break;
+    }
+    m_run.finished = m_process.waitForFinished(runLimitMs) && m_process.exitStatus() == QProcess::NormalExit;
+    m_run.exitCode = m_process.exitCode();
+    m_errors += m_process.readAllStandardError();
+    m_run.lines = m_errors.split('\n');
+    if (m_run.lines.last().isEmpty())
+        m_run.lines.removeLast();
+    sortLines(m_run);
+    return m_run;
 }
 
 QByteArray okReport(qint64 frames)

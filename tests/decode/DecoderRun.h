@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
+#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -30,6 +31,30 @@ struct DecoderLaunch {
 // Runs the built program with the paths on its standard input, each ended
 // by a NUL byte, as the join hands them over.
 DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch = {});
+
+// The built program with its audio held back: its standard output is a
+// pipe that nobody reads until finish(), so that it stays at the first
+// input that fills the pipe while its reports go on.
+class HeldBackDecoder {
+public:
+    HeldBackDecoder(const QStringList& paths, const DecoderLaunch& launch = {});
+    ~HeldBackDecoder();
+
+    // The first report line that starts with prefix, waiting for it; empty
+    // when it did not come within the limit.
+    QByteArray waitForLine(const QByteArray& prefix);
+    // The whole lines of standard error so far.
+    QByteArrayList linesSoFar() const;
+
+    // Reads all the audio and waits for the program's end.
+    DecoderRun finish();
+
+private:
+    QProcess m_process;
+    int m_audio = -1; // the read end of the held-back pipe
+    QByteArray m_errors;
+    DecoderRun m_run;
+};
 
 // "ok <n>" for n sample frames.
 QByteArray okReport(qint64 frames);

@@ -17,6 +17,14 @@ using tessaloop::decode::FailureKind;
 
 namespace {
 
+QByteArrayList linesStarting(const QByteArrayList& lines, const QByteArray& prefix)
+{
+    QByteArrayList found;
+    std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(found),
+                 [&](const QByteArray& line) { return line.startsWith(prefix); });
+    return found;
+}
+
 // Stands in for sox and leaves a mark when it is run.
 const QByteArray markingSox = "#!/bin/sh\ntouch \"$0.ran\"\nexit 1\n";
 
@@ -46,6 +54,8 @@ private slots:
     void initTestCase();
     void failedInputEndsTheRun_data();
     void failedInputEndsTheRun();
+    void badInputIsRefusedWhileEarlierOnesDecode();
+    void checkedFileIsTheFileDecoded();
     void unreadableInputFails();
     void argumentsOtherThanSoxAreRefused_data();
     void argumentsOtherThanSoxAreRefused();
@@ -66,6 +76,10 @@ void TestDecodeFailures::initTestCase()
                        QStringLiteral("mp3")}));
     QVERIFY(makeAudio(path("good.flac"), QStringLiteral("sine=frequency=660:sample_rate=48000:duration=0.3"),
                       {QStringLiteral("-f"), QStringLiteral("flac")}));
+    // Decoded, more than the pipe to the encoder holds.
+    QVERIFY(makeAudio(path("long.mp3"), QStringLiteral("sine=frequency=330:sample_rate=44100:duration=6"),
+                      {QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), QStringLiteral("-f"),
+                       QStringLiteral("mp3")}));
     QVERIFY(writeScript(fakeSox(), markingSox));
 }
 
@@ -162,6 +176,55 @@ void TestDecodeFailures::failedInputEndsTheRun()
     QCOMPARE(run.audio.size(), good.audio.size());
     QVERIFY(run.audio == good.audio);
     QVERIFY2(!QFile::exists(fakeSox() + QStringLiteral(".ran")), "sox was run");
+    // Told as soon as it was handed over, unless only its decoding shows it.
+    const QByteArrayList refusals = linesStarting(run.details, "refused ");
+    QCOMPARE(refusals.size(), report.startsWith("fail noaudio") && fixture == QLatin1String("one sample") ? 0 : 1);
+    if (!refusals.isEmpty())
+        QVERIFY2(refusals.first().startsWith("refused 2 " + report.mid(5)), refusals.first().constData());
+}
+
+// The encoder takes nothing while the first input decodes: the bad input
+// after it is told all the same, by its place.
+void TestDecodeFailures::badInputIsRefusedWhileEarlierOnesDecode()
+{
+    const QString bad = makeFixture(QStringLiteral("text"));
+    HeldBackDecoder decoder({path("long.mp3"), path("good.mp3"), bad, path("good.mp3")});
+    const QByteArray refusal = decoder.waitForLine("refused ");
+    QVERIFY2(refusal.startsWith("refused 2 noaudio"), refusal.constData());
+    QVERIFY2(linesStarting(decoder.linesSoFar(), "ok ").isEmpty(), "the first input was not held back");
+    const DecoderRun run = decoder.finish();
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.reports.size(), 3);
+    QVERIFY(run.reports.at(2).startsWith("fail noaudio"));
+}
+
+// Files waiting for their turn beyond the few held open are opened again
+// then: one replaced meanwhile fails, never joined in its place. One held
+// open is decoded as it was checked, whatever its name leads to now. The
+// bad last input shows that every one before it was checked.
+void TestDecodeFailures::checkedFileIsTheFileDecoded()
+{
+    QStringList paths{path("long.mp3")};
+    for (int copy = 1; copy <= 6; ++copy) {
+        paths.append(m_folder.filePath(QStringLiteral("copy%1.mp3").arg(copy)));
+        QVERIFY(QFile::copy(path("good.mp3"), paths.last()));
+    }
+    paths.append(makeFixture(QStringLiteral("text")));
+    HeldBackDecoder decoder(paths);
+    QVERIFY(decoder.waitForLine("refused ").startsWith("refused 7 noaudio"));
+    const QString heldOpen = paths.at(1);
+    const QString closedAgain = paths.at(6);
+    for (const QString& replaced : {heldOpen, closedAgain}) {
+        const QString other = replaced + QStringLiteral(".new");
+        QVERIFY(QFile::copy(path("good.flac"), other));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(replaced).constData()), 0);
+    }
+    const DecoderRun run = decoder.finish();
+    QCOMPARE(run.exitCode, 1);
+    const DecoderRun good = runDecoder({path("good.mp3")});
+    QCOMPARE(run.reports.size(), 7);
+    QCOMPARE(run.reports.mid(1, 5), QByteArrayList(5, good.reports.first()));
+    QCOMPARE(run.reports.at(6), QByteArray("fail changed "));
 }
 
 // Runs unprivileged under ctest as well (tests/decode/CMakeLists.txt); it

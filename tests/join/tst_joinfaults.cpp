@@ -176,14 +176,17 @@ void TestJoinFaults::badInputFailsAndNextJoinWorks()
 
 // A join that cannot succeed says so as soon as the decoder knows it,
 // not after a second more for each of the entries after the bad one. The
-// decoder has the pause after the bad entry to tell.
+// decoder has the pause after the bad entry to tell, even while the inputs
+// before it wait for an encoder that takes nothing in.
 void TestJoinFaults::badEntryEndsTheWalkThere_data()
 {
     QTest::addColumn<int>("bad");   // from 1
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("bitratePosition");
-    QTest::newRow("second of ten") << 2 << 10 << 5;
-    QTest::newRow("first of six, same bit rate") << 1 << 6 << 0;
+    QTest::addColumn<bool>("encoderHoldsBack");
+    QTest::newRow("second of ten") << 2 << 10 << 5 << false;
+    QTest::newRow("first of six, same bit rate") << 1 << 6 << 0 << false;
+    QTest::newRow("third of six, behind long ones") << 3 << 6 << 5 << true;
 }
 
 void TestJoinFaults::badEntryEndsTheWalkThere()
@@ -191,9 +194,14 @@ void TestJoinFaults::badEntryEndsTheWalkThere()
     QFETCH(int, bad);
     QFETCH(int, count);
     QFETCH(int, bitratePosition);
-    const QString good = tone(QStringLiteral("good.mp3"), {.seconds = 0.3});
+    QFETCH(bool, encoderHoldsBack);
+    // Six seconds decode to more than the pipe to the encoder holds.
+    const QString good = tone(QStringLiteral("good.mp3"), {.seconds = encoderHoldsBack ? 6.0 : 0.3});
+    if (encoderHoldsBack)
+        bundleFakeTool(QStringLiteral("sox"), "#!/bin/sh\nexec sleep 60\n");
+    const QString badOne = badEntry(QStringLiteral("text"));
     for (int entry = 1; entry <= count; ++entry)
-        m_controls.files << (entry == bad ? badEntry(QStringLiteral("text")) : good);
+        m_controls.files << (entry == bad ? badOne : good);
     m_controls.bitratePosition = bitratePosition;
     const QString older = olderResult();
     join();
@@ -202,6 +210,8 @@ void TestJoinFaults::badEntryEndsTheWalkThere()
     const qsizetype shown = m_controls.bar.texts.filter(QStringLiteral("Processing: ")).size();
     QVERIFY2(shown <= bad + 1, qPrintable(QStringLiteral("%1 entries shown").arg(shown)));
     QVERIFY(m_controls.bar.values.last() == 0.0);
+    QVERIFY2(m_dialogs.messageTexts().last().contains(QStringLiteral("\"%1\"").arg(badOne)),
+             qPrintable(m_dialogs.messageTexts().last()));
     verifyFailedAndKept(older);
 }
 
