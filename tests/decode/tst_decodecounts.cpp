@@ -2,6 +2,7 @@
 #include "DecoderRun.h"
 #include "JoinFixture.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,25 +76,55 @@ QByteArray id3v1Tag()
     return "TAG" + QByteArray(30, 'T').append(QByteArray(95, '\0'));
 }
 
-// An APEv2 tag with one text item of valueBytes, footer and maybe header.
-QByteArray apeTag(qsizetype valueBytes, bool withHeader)
+// An APEv2 tag with one item of value, footer and maybe header; a
+// claimedSize other than 0 is what its size fields say instead of the truth.
+QByteArray apeTag(const QByteArray& value, bool withHeader, quint32 claimedSize = 0)
 {
-    const QByteArray item = littleEndian(quint32(valueBytes)) + littleEndian(0) + "Comment" + '\0'
-        + QByteArray(valueBytes, 'c');
+    const QByteArray item = littleEndian(quint32(value.size())) + littleEndian(0) + "Comment" + '\0' + value;
+    const quint32 size = claimedSize != 0 ? claimedSize : quint32(item.size() + 32);
     const auto frame = [&](quint32 flags) {
-        return "APETAGEX" + littleEndian(2000) + littleEndian(quint32(item.size() + 32)) + littleEndian(1)
-            + littleEndian(flags) + QByteArray(8, '\0');
+        return "APETAGEX" + littleEndian(2000) + littleEndian(size) + littleEndian(1) + littleEndian(flags)
+            + QByteArray(8, '\0');
     };
     const quint32 hasHeader = withHeader ? 0x80000000u : 0;
     return (withHeader ? frame(hasHeader | 0x20000000u) : QByteArray()) + item + frame(hasHeader);
 }
 
-QByteArray lyrics3v2Tag()
+QByteArray apeTag(qsizetype valueBytes, bool withHeader)
 {
-    const QByteArray content = "LYRICSBEGININD0000211LYR00011[00:01]hello";
-    return content + QByteArray::number(content.size()).rightJustified(6, '0') + "LYRICS200";
+    return apeTag(QByteArray(valueBytes, 'c'), withHeader);
 }
 
+// A Lyrics3 v2 tag; its size field says claimedSize when that is not -1.
+QByteArray lyrics3v2Tag(int claimedSize = -1)
+{
+    const QByteArray content = "LYRICSBEGININD0000211LYR00011[00:01]hello";
+    const int size = claimedSize >= 0 ? claimedSize : int(content.size());
+    return content + QByteArray::number(size).rightJustified(6, '0') + "LYRICS200";
+}
+
+// An ID3v2.4 tag with a footer ("3DI"), as a tag appended after the audio
+// is written, holding a picture of pictureBytes that are not all text.
+QByteArray appendedId3v24Tag(qsizetype pictureBytes)
+{
+    QByteArray picture("\xFF\xD8\xFF\xE0", 4);
+    QRandomGenerator bytes(7);
+    while (picture.size() < pictureBytes)
+        picture.append(char(bytes.bounded(256)));
+    const QByteArray data = QByteArray(1, '\0') + "image/jpeg" + '\0' + '\3' + '\0' + picture;
+    const QByteArray frame = "APIC" + id3v2Size(data.size()) + QByteArray(2, '\0') + data;
+    const QByteArray sizeAndFlags = QByteArray("\x04\x00\x10", 3) + id3v2Size(frame.size());
+    return "ID3" + sizeAndFlags + frame + "3DI" + sizeAndFlags;
+}
+
+// An ID3v2.3 tag with the flag that only version 4 gives a meaning (a footer
+// follows); here no footer follows.
+QByteArray id3v23TagWithFooterFlag()
+{
+    QByteArray tag = id3v2TagOfFrames(3);
+    tag[5] = char(0x10);
+    return tag;
+}
 
 // The frequency of a tone from the sign changes of its samples.
 double toneFrequency(const QList<qint32>& samples, qsizetype from, qsizetype count)
@@ -231,11 +262,28 @@ void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("ID3v1 after 0.126 s") << 0.126 << QByteArray() << id3v1Tag();
-    QTest::newRow("4 KiB of APEv2 after 1 s") << 1.0 << QByteArray() << apeTag(4096, false);
-    QTest::newRow("APEv2 with its header, then ID3v1") << 1.0 << QByteArray() << apeTag(3000, true) + id3v1Tag();
-    QTest::newRow("Lyrics3, then ID3v1") << 0.126 << QByteArray() << lyrics3v2Tag() + id3v1Tag();
-    QTest::newRow("30,000 ID3v2 frames before") << 0.5 << id3v2TagOfFrames(30000) << QByteArray();
+    QTest::addColumn<QByteArray>("inTheMiddle"); // of the audio, in the reference too
+    const QByteArray none;
+    QTest::newRow("ID3v1 after 0.126 s") << 0.126 << none << id3v1Tag() << none;
+    QTest::newRow("4 KiB of APEv2 after 1 s") << 1.0 << none << apeTag(4096, false) << none;
+    QTest::newRow("APEv2 with its header, then ID3v1") << 1.0 << none << apeTag(3000, true) + id3v1Tag() << none;
+    QTest::newRow("Lyrics3, then ID3v1") << 0.126 << none << lyrics3v2Tag() + id3v1Tag() << none;
+    QTest::newRow("30,000 ID3v2 frames before") << 0.5 << id3v2TagOfFrames(30000) << none << none;
+    // The audio is found by its frames, wherever it starts and ends.
+    const QByteArray strayByte(1, 'x');
+    QTest::newRow("a stray byte after ID3v2") << 3.0 << id3v2TagOfFrames(3) + strayByte << none << none;
+    QTest::newRow("stray bytes, no ID3v2") << 3.0 << QByteArray("\x01\xFF\xFB", 3) << none << none;
+    QTest::newRow("zero bytes after ID3v2") << 1.0 << id3v2TagOfFrames(3) + QByteArray(2000, '\0') << none << none;
+    QTest::newRow("a stray byte, APEv2 whose item is MPEG frames")
+        << 1.0 << strayByte << apeTag(readFile(fixturePath(2)), false) << none;
+    // A size field that claims more than the tag holds makes no tag of it.
+    QTest::newRow("Lyrics3 whose size says 3000") << 3.0 << none << lyrics3v2Tag(3000) << none;
+    QTest::newRow("APEv2 without header whose size says 2000")
+        << 3.0 << none << apeTag(QByteArray(14, 'c'), false, 2000) << none;
+    QTest::newRow("ID3v2.4 with a footer after the audio") << 3.0 << none << appendedId3v24Tag(60000) << none;
+    QTest::newRow("ID3v2.3 with the footer flag") << 3.0 << id3v23TagWithFooterFlag() << none << none;
+    // Audio after damage is still audio, found again as decoders find it.
+    QTest::newRow("damage in the middle, then ID3v1") << 1.0 << none << id3v1Tag() << QByteArray(300, 'x');
 }
 
 void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs()
@@ -243,10 +291,13 @@ void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs()
     QFETCH(double, seconds);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(QByteArray, inTheMiddle);
     const QString plain = m_folder.filePath(QStringLiteral("untagged.mp3"));
     QVERIFY(makeAudio(plain, tone(44100, seconds), mp3Options(2, 128)));
+    QByteArray audio = readFile(plain);
+    QVERIFY(writeFile(plain, audio.insert(audio.size() / 2, inTheMiddle)));
     const QString tagged = m_folder.filePath(QStringLiteral("tagged.mp3"));
-    QVERIFY(writeFile(tagged, before + readFile(plain) + after));
+    QVERIFY(writeFile(tagged, before + audio + after));
     const QByteArray reference = decodeWithFfmpegProgram(plain);
     QVERIFY(!reference.isEmpty());
     const DecoderRun run = runDecoder({tagged});

@@ -27,6 +27,9 @@ struct FreeFormatShape {
 bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency,
                        const QString& title = {});
 
+// An ID3v2 size: seven bits in each of four bytes.
+QByteArray id3v2Size(qint64 size);
+
 // An ID3v2.3 tag of count small frames, each of a name of its own: what
 // costs FFmpeg's own reader of such tags time that grows with its square.
 QByteArray id3v2TagOfFrames(int count);
