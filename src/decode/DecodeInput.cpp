@@ -87,13 +87,15 @@ void measure(PreparedInput& input, double targetLoudness, const DecodeOptions& o
 
 PreparedInput prepareInput(const std::string& path, const DecodeOptions& options)
 {
-    forgetFfmpegMessages();
     PreparedInput input{path, openInput(path), {}, std::nullopt, std::nullopt, 0, 0};
     if (input.opened.failure) {
         input.failure = InputResult{0, std::move(input.opened.failure)};
         return input;
     }
     input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
+    // What FFmpeg's probe said while the audio was looked for is not about
+    // decoding it.
+    forgetFfmpegMessages();
     if (options.targetLoudness)
         measure(input, *options.targetLoudness, options);
     return input;
