@@ -41,9 +41,9 @@ bool mayBeMpegAudio(int descriptor, ByteRange bytes)
 AudioBytes audioBytesOf(int descriptor, std::int64_t fileSize)
 {
     const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, fileSize), fileSize};
-    if (!mayBeMpegAudio(descriptor, afterTagsInFront))
-        return {afterTagsInFront, std::nullopt};
     const ByteRange beforeTagsAtEnd{afterTagsInFront.begin, trailingTagsStart(descriptor, afterTagsInFront)};
+    if (!mayBeMpegAudio(descriptor, beforeTagsAtEnd))
+        return {afterTagsInFront, std::nullopt};
     const std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, beforeTagsAtEnd);
     if (!mpeg)
         return {afterTagsInFront, std::nullopt};
