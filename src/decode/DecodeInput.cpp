@@ -1,9 +1,11 @@
 #include "decode/DecodeInput.h"
 
+#include "decode/DemuxerProbe.h"
 #include "decode/FfmpegDecoder.h"
 #include "decode/FfmpegLog.h"
 #include "decode/LoudnessMeter.h"
 #include "decode/SoxDecoder.h"
+#include "decode/TrailingTags.h"
 
 namespace tessaloop::decode {
 
@@ -14,17 +16,38 @@ bool nothingDecoded(const InputResult& result)
     return result.failure && result.failure->kind == FailureKind::noAudio && result.frames == 0;
 }
 
+// Whether the bytes may hold MPEG audio, to be found by its frames. FFmpeg
+// decides for other containers: bytes of a FLAC or an MP4 may look like a
+// run of frames but are none. It does not take free format for MPEG audio:
+// only a stream that nothing claims is searched. An ID3v2 tag left in front
+// claims more than the file holds: FFmpeg skips what it claims and finds no
+// audio, and no search looks for frames inside it either.
+bool mayBeMpegAudio(int descriptor, ByteRange bytes)
+{
+    if (readId3v2Bounds(descriptor, bytes.begin, "ID3"))
+        return false;
+    if (findMpegAudioStart(descriptor, bytes.begin, bytes.end))
+        return true;
+    const std::optional<std::string> demuxer = probedDemuxer(descriptor, bytes);
+    return !demuxer || *demuxer == "mp3";
+}
+
 // The part of the file that is audio: without the ID3v2 tags in front
 // (FFmpeg's reader of them takes time that grows with the square of their
-// frames) and, for MPEG audio, without the tags at the end, which FFmpeg
-// takes for a second file joined on and so ignores the stream's LAME header.
+// frames) and, for MPEG audio, only its frames: FFmpeg takes tags at the
+// end for a second file joined on and so ignores the stream's LAME header,
+// which it finds only in the first frame it is shown; bytes before that
+// frame make it resync past the header.
 AudioBytes audioBytesOf(int descriptor, std::int64_t fileSize)
 {
-    AudioBytes audio{{id3v2TagsEnd(descriptor, fileSize), fileSize}, std::nullopt};
-    audio.mpegAudio = findMpegAudioStart(descriptor, audio.range.begin);
-    if (audio.mpegAudio)
-        audio.range.end = trailingTagsStart(descriptor, audio.range);
-    return audio;
+    const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, fileSize), fileSize};
+    const ByteRange beforeTagsAtEnd{afterTagsInFront.begin, trailingTagsStart(descriptor, afterTagsInFront)};
+    if (!mayBeMpegAudio(descriptor, beforeTagsAtEnd))
+        return {afterTagsInFront, std::nullopt};
+    const std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, beforeTagsAtEnd);
+    if (!mpeg)
+        return {afterTagsInFront, std::nullopt};
+    return {mpeg->frames, mpeg->start};
 }
 
 // Keeps the length a measuring pass was told, for the pass that writes.
@@ -72,6 +95,9 @@ CheckedInput checkInput(std::size_t index, std::string path, const DecodeOptions
         return input;
     }
     input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
+    // What FFmpeg's probe said while the audio was looked for is not about
+    // opening it.
+    forgetFfmpegMessages();
     input.failure = whyFfmpegCannotOpen(input.opened.file.get(), input.audio.range);
     // MPEG audio that FFmpeg cannot read (free format) is SoX's to read.
     if (input.failure && input.failure->kind == FailureKind::noAudio && input.audio.mpegAudio && options.soxProgram)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 namespace tessaloop::decode {
 
@@ -12,13 +16,27 @@ struct ByteRange {
     std::int64_t size() const { return end - begin; }
 };
 
+inline bool startsWith(const std::vector<std::uint8_t>& bytes, std::string_view text)
+{
+    return bytes.size() >= text.size() && std::memcmp(bytes.data(), text.data(), text.size()) == 0;
+}
+
+// What the ten bytes that open an ID3v2 tag ("ID3") or close one of version
+// 4 ("3DI") say.
+struct Id3v2Bounds {
+    int version = 0;
+    bool footerFlag = false;   // a footer follows: only version 4 has one
+    std::int64_t bodySize = 0; // without header and footer
+};
+
+constexpr std::int64_t id3v2HeaderSize = 10;
+
+// The bounds in the ten bytes at offset when they open with magic ("ID3" or
+// "3DI") and are well formed.
+std::optional<Id3v2Bounds> readId3v2Bounds(int descriptor, std::int64_t offset, std::string_view magic);
+
 // Where the ID3v2 tags that a file begins with end (0 without any); a tag
 // that claims to reach past the file's end is not skipped.
 std::int64_t id3v2TagsEnd(int descriptor, std::int64_t fileSize);
-
-// Where the tags that end an MPEG audio file begin: ID3v1, APEv2 and
-// Lyrics3, in any order; within.end when there are none. A tag that claims
-// to reach before within.begin is no tag.
-std::int64_t trailingTagsStart(int descriptor, ByteRange within);
 
 } // namespace tessaloop::decode

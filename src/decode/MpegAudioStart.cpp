@@ -1,57 +1,63 @@
 #include "decode/MpegAudioStart.h"
 
 #include "decode/FileDescriptor.h"
+#include "mpeg/MpegFrameWalk.h"
+
+#include <algorithm>
 
 namespace tessaloop::decode {
 
 namespace {
 
-constexpr std::size_t headerSize = 4;
-// 144 * 640 kbit/s / 32000 Hz, plus the padding byte: the longest frame a
-// free-format encoder writes.
-constexpr int longestFreeFormatFrame = 2881;
+// Large enough that walking a long file costs a read for many thousand
+// frames.
+constexpr std::size_t blockSize = 1024 * 1024;
 
-std::optional<MpegFrameHeader> headerAt(const std::vector<std::uint8_t>& bytes, std::size_t position)
-{
-    if (position + headerSize > bytes.size())
-        return std::nullopt;
-    return parseMpegFrameHeader(std::span(bytes).subspan(position, headerSize));
-}
+// A file's bytes for the frame walk, read a block at a time.
+class FileBlocks : public MpegByteSource {
+public:
+    explicit FileBlocks(int descriptor) : m_descriptor(descriptor) {}
 
-// The shortest frame of a fixed bitrate in this stream: no free-format
-// frame is plausibly shorter.
-int shortestFrame(MpegFrameHeader header)
-{
-    header.bitrateKbps = mpegBitrates(header.version, header.layer).front();
-    header.padded = false;
-    return header.frameBytes();
-}
-
-bool nextFrameFollows(const std::vector<std::uint8_t>& bytes, const MpegFrameHeader& first)
-{
-    const auto sameStream = [&](std::size_t position) {
-        const auto next = headerAt(bytes, position);
-        return next && next->sameStreamAs(first) && next->isFreeFormat() == first.isFreeFormat();
-    };
-    if (!first.isFreeFormat())
-        return sameStream(std::size_t(first.frameBytes()));
-    for (int distance = shortestFrame(first); distance <= longestFreeFormatFrame; ++distance) {
-        if (sameStream(std::size_t(distance)))
-            return true;
+    std::span<const std::uint8_t> bytesAt(std::int64_t offset, std::size_t count) override
+    {
+        if (offset < m_offset || offset + std::int64_t(count) > m_offset + std::int64_t(m_filled))
+            fill(offset, count);
+        const auto from = std::size_t(offset - m_offset);
+        return std::span(m_block).subspan(from, std::min(count, m_filled - from));
     }
-    return false;
-}
+
+private:
+    void fill(std::int64_t offset, std::size_t count)
+    {
+        m_block.resize(std::max(blockSize, count));
+        m_offset = offset;
+        m_filled = readInto(m_descriptor, offset, m_block);
+    }
+
+    int m_descriptor;
+    std::vector<std::uint8_t> m_block;
+    std::int64_t m_offset = 0;
+    std::size_t m_filled = 0;
+};
 
 } // namespace
 
-std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset)
+std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset, std::int64_t end)
 {
-    const std::vector<std::uint8_t> bytes
-        = readAt(descriptor, offset, std::size_t(longestFreeFormatFrame) + headerSize);
-    const auto first = headerAt(bytes, 0);
-    if (!first || !nextFrameFollows(bytes, *first))
+    FileBlocks bytes(descriptor);
+    const std::optional<MpegFrameChain> chain = mpegFrameChainAt(bytes, offset, end);
+    if (!chain)
         return std::nullopt;
-    return MpegAudioStart{offset, *first};
+    return MpegAudioStart{offset, chain->header};
+}
+
+std::optional<MpegAudio> findMpegAudio(int descriptor, ByteRange area)
+{
+    FileBlocks bytes(descriptor);
+    const std::optional<MpegFrameRun> run = walkMpegFrames(bytes, area.begin, area.end);
+    if (!run)
+        return std::nullopt;
+    return MpegAudio{{run->first.offset, run->end}, {run->first.offset, run->first.header}};
 }
 
 } // namespace tessaloop::decode

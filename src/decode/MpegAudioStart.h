@@ -1,8 +1,10 @@
 #pragma once
 
+#include "decode/FileRegions.h"
 #include "mpeg/MpegFrameHeader.h"
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace tessaloop::decode {
@@ -14,10 +16,21 @@ struct MpegAudioStart {
 };
 
 // Tells an MPEG audio stream (free format included) from anything else: at
-// offset (after the file's ID3v2 tags), a valid frame header, and a second
-// header of the same stream where the first frame ends: exactly there when
-// the bitrate gives the length, within the longest free-format frame
-// otherwise.
-std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset);
+// offset (after the file's ID3v2 tags), a valid frame header, and three
+// more of the same stream, each where the frame before ends (the length of
+// free-format frames found from the distance to the first of them); in a
+// stream too short for that, at least one more and its frames fill the
+// bytes up to end.
+std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset,
+                                                 std::int64_t end = std::numeric_limits<std::int64_t>::max());
+
+// The frames of an MPEG audio stream within area: from the first header
+// that such frames follow to the end of the last frame, past damage in
+// between.
+struct MpegAudio {
+    ByteRange frames;
+    MpegAudioStart start;
+};
+std::optional<MpegAudio> findMpegAudio(int descriptor, ByteRange area);
 
 } // namespace tessaloop::decode

@@ -1,6 +1,7 @@
 #include "DecodeFixtures.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
+#include "TagBytes.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,39 +62,6 @@ const QList<Fixture> fixtures{
      {QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libopus"),
       QStringLiteral("-f"), QStringLiteral("ogg")}},
 };
-
-QByteArray littleEndian(quint32 value)
-{
-    QByteArray bytes;
-    for (const int shift : {0, 8, 16, 24})
-        bytes.append(char(value >> shift & 0xFF));
-    return bytes;
-}
-
-QByteArray id3v1Tag()
-{
-    return "TAG" + QByteArray(30, 'T').append(QByteArray(95, '\0'));
-}
-
-// An APEv2 tag with one text item of valueBytes, footer and maybe header.
-QByteArray apeTag(qsizetype valueBytes, bool withHeader)
-{
-    const QByteArray item = littleEndian(quint32(valueBytes)) + littleEndian(0) + "Comment" + '\0'
-        + QByteArray(valueBytes, 'c');
-    const auto frame = [&](quint32 flags) {
-        return "APETAGEX" + littleEndian(2000) + littleEndian(quint32(item.size() + 32)) + littleEndian(1)
-            + littleEndian(flags) + QByteArray(8, '\0');
-    };
-    const quint32 hasHeader = withHeader ? 0x80000000u : 0;
-    return (withHeader ? frame(hasHeader | 0x20000000u) : QByteArray()) + item + frame(hasHeader);
-}
-
-QByteArray lyrics3v2Tag()
-{
-    const QByteArray content = "LYRICSBEGININD0000211LYR00011[00:01]hello";
-    return content + QByteArray::number(content.size()).rightJustified(6, '0') + "LYRICS200";
-}
-
 
 // The frequency of a tone from the sign changes of its samples.
 double toneFrequency(const QList<qint32>& samples, qsizetype from, qsizetype count)
@@ -231,11 +199,28 @@ void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs_data()
     QTest::addColumn<double>("seconds");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("ID3v1 after 0.126 s") << 0.126 << QByteArray() << id3v1Tag();
-    QTest::newRow("4 KiB of APEv2 after 1 s") << 1.0 << QByteArray() << apeTag(4096, false);
-    QTest::newRow("APEv2 with its header, then ID3v1") << 1.0 << QByteArray() << apeTag(3000, true) + id3v1Tag();
-    QTest::newRow("Lyrics3, then ID3v1") << 0.126 << QByteArray() << lyrics3v2Tag() + id3v1Tag();
-    QTest::newRow("30,000 ID3v2 frames before") << 0.5 << id3v2TagOfFrames(30000) << QByteArray();
+    QTest::addColumn<QByteArray>("inTheMiddle"); // of the audio, in the reference too
+    const QByteArray none;
+    QTest::newRow("ID3v1 after 0.126 s") << 0.126 << none << id3v1Tag() << none;
+    QTest::newRow("4 KiB of APEv2 after 1 s") << 1.0 << none << apeTag(4096, false) << none;
+    QTest::newRow("APEv2 with its header, then ID3v1") << 1.0 << none << apeTag(3000, true) + id3v1Tag() << none;
+    QTest::newRow("Lyrics3, then ID3v1") << 0.126 << none << lyrics3v2Tag() + id3v1Tag() << none;
+    QTest::newRow("30,000 ID3v2 frames before") << 0.5 << id3v2TagOfFrames(30000) << none << none;
+    // The audio is found by its frames, wherever it starts and ends.
+    const QByteArray strayByte(1, 'x');
+    QTest::newRow("a stray byte after ID3v2") << 3.0 << id3v2TagOfFrames(3) + strayByte << none << none;
+    QTest::newRow("stray bytes, no ID3v2") << 3.0 << QByteArray("\x01\xFF\xFB", 3) << none << none;
+    QTest::newRow("zero bytes after ID3v2") << 1.0 << id3v2TagOfFrames(3) + QByteArray(2000, '\0') << none << none;
+    QTest::newRow("a stray byte, APEv2 whose item is MPEG frames")
+        << 1.0 << strayByte << apeTag(readFile(fixturePath(2)), false) << none;
+    // A size field that claims more than the tag holds makes no tag of it.
+    QTest::newRow("Lyrics3 whose size says 3000") << 3.0 << none << lyrics3v2Tag(3000) << none;
+    QTest::newRow("APEv2 without header whose size says 2000")
+        << 3.0 << none << apeTag(QByteArray(14, 'c'), false, 2000) << none;
+    QTest::newRow("ID3v2.4 with a footer after the audio") << 3.0 << none << appendedId3v24Tag(60000) << none;
+    QTest::newRow("ID3v2.3 with the footer flag") << 3.0 << id3v23TagWithFooterFlag() << none << none;
+    // Audio after damage is still audio, found again as decoders find it.
+    QTest::newRow("damage in the middle, then ID3v1") << 1.0 << none << id3v1Tag() << QByteArray(300, 'x');
 }
 
 void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs()
@@ -243,10 +228,13 @@ void TestDecodeCounts::tagsAroundTheAudioLeaveItAsItIs()
     QFETCH(double, seconds);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
+    QFETCH(QByteArray, inTheMiddle);
     const QString plain = m_folder.filePath(QStringLiteral("untagged.mp3"));
     QVERIFY(makeAudio(plain, tone(44100, seconds), mp3Options(2, 128)));
+    QByteArray audio = readFile(plain);
+    QVERIFY(writeFile(plain, audio.insert(audio.size() / 2, inTheMiddle)));
     const QString tagged = m_folder.filePath(QStringLiteral("tagged.mp3"));
-    QVERIFY(writeFile(tagged, before + readFile(plain) + after));
+    QVERIFY(writeFile(tagged, before + audio + after));
     const QByteArray reference = decodeWithFfmpegProgram(plain);
     QVERIFY(!reference.isEmpty());
     const DecoderRun run = runDecoder({tagged});

@@ -1,5 +1,6 @@
 #include "DecodeFixtures.h"
 #include "DecoderRun.h"
+#include "JoinFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -50,10 +51,14 @@ void TestDecodeFreeFormat::joinsWholeThroughSox_data()
     QTest::addColumn<int>("channels");
     QTest::addColumn<int>("kbps");
     QTest::addColumn<QString>("title");
-    QTest::newRow("48000 stereo 320") << 48000 << 2 << 320 << QString();
-    QTest::newRow("44100 stereo 320, resampled") << 44100 << 2 << 320 << QString();
-    QTest::newRow("24000 mono 64, half-length frames") << 24000 << 1 << 64 << QString();
-    QTest::newRow("32000 stereo 256 behind an ID3v2 tag") << 32000 << 2 << 256 << QStringLiteral("Tagged");
+    QTest::addColumn<QByteArray>("strayBytes");
+    QTest::newRow("48000 stereo 320") << 48000 << 2 << 320 << QString() << QByteArray();
+    QTest::newRow("44100 stereo 320, resampled") << 44100 << 2 << 320 << QString() << QByteArray();
+    QTest::newRow("24000 mono 64, half-length frames") << 24000 << 1 << 64 << QString() << QByteArray();
+    QTest::newRow("32000 stereo 256 behind an ID3v2 tag")
+        << 32000 << 2 << 256 << QStringLiteral("Tagged") << QByteArray();
+    // Found by its frames, not by where the file begins.
+    QTest::newRow("44100 stereo 320 after a stray byte") << 44100 << 2 << 320 << QString() << QByteArray(1, 'x');
 }
 
 void TestDecodeFreeFormat::joinsWholeThroughSox()
@@ -62,11 +67,13 @@ void TestDecodeFreeFormat::joinsWholeThroughSox()
     QFETCH(int, channels);
     QFETCH(int, kbps);
     QFETCH(QString, title);
-    const QString free = path(QStringLiteral("free-%1-%2.mp3").arg(sampleRate).arg(channels));
+    QFETCH(QByteArray, strayBytes);
+    const QString free = path(QStringLiteral("free-%1-%2-%3.mp3").arg(sampleRate).arg(channels).arg(strayBytes.size()));
     const QString fixed = path(QStringLiteral("fixed-%1-%2.mp3").arg(sampleRate).arg(channels));
     QVERIFY(makeFreeFormatMp3(free, {.seconds = 1.234, .sampleRate = sampleRate, .channels = channels, .kbps = kbps},
                               660, title));
     QVERIFY(makeFixedBitrateMp3(fixed, free + QStringLiteral(".wav"), kbps));
+    QVERIFY(writeFile(free, strayBytes + readFile(free)));
 
     const DecoderRun withoutSox = runDecoder({free});
     QCOMPARE(withoutSox.exitCode, 1);

@@ -1,10 +1,12 @@
 #include "DecodeFixtures.h"
 #include "JoinFixture.h"
+#include "decode/DecodeInput.h"
 #include "decode/FileRegions.h"
 #include "decode/InputFile.h"
 #include "decode/MpegAudioStart.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -21,6 +23,22 @@ QStringList mp3Options(bool id3Tag)
 
 const QString tone = QStringLiteral("sine=frequency=440:sample_rate=44100:duration=0.3");
 
+QByteArray littleEndian(quint32 value, int bytes)
+{
+    QByteArray field(4, '\0');
+    qToLittleEndian(value, field.data());
+    return field.left(bytes);
+}
+
+// A WAV of 8-bit mono samples that are the bytes given.
+QByteArray wavOfBytes(const QByteArray& samples)
+{
+    const auto size = quint32(samples.size());
+    return "RIFF" + littleEndian(36 + size, 4) + "WAVEfmt " + littleEndian(16, 4) + littleEndian(1, 2)
+        + littleEndian(1, 2) + littleEndian(8000, 4) + littleEndian(8000, 4) + littleEndian(1, 2)
+        + littleEndian(8, 2) + "data" + littleEndian(size, 4) + samples;
+}
+
 } // namespace
 
 // Only MPEG audio may go to sox: the stream is recognised behind ID3v2 tags
@@ -32,6 +50,8 @@ private slots:
     void initTestCase();
     void recognisesMpegAudio_data();
     void recognisesMpegAudio();
+    void findsTheFramesOfAnInput_data();
+    void findsTheFramesOfAnInput();
 
 private:
     QTemporaryDir m_folder;
@@ -52,6 +72,9 @@ void TestMpegAudioStart::initTestCase()
     QVERIFY(writeFile(path("misplaced.mp3"), plain.left(4) + QByteArray(1, '\0') + plain.mid(4)));
     QVERIFY(writeFile(path("tag only.mp3"), readFile(path("tagged.mp3")).left(10 + 100)));
     QVERIFY(makeAudio(path("wave.wav"), tone, {QStringLiteral("-f"), QStringLiteral("wav")}));
+    QVERIFY(writeFile(path("stray.mp3"), "x" + plain));
+    QVERIFY(writeFile(path("stray free.mp3"), "x" + readFile(path("free.mp3"))));
+    QVERIFY(writeFile(path("frames in a wav.wav"), wavOfBytes(plain)));
 }
 
 void TestMpegAudioStart::recognisesMpegAudio_data()
@@ -86,6 +109,33 @@ void TestMpegAudioStart::recognisesMpegAudio()
     const QByteArray bytes = readFile(m_folder.filePath(name));
     QCOMPARE(quint8(bytes.at(qsizetype(start->offset))), quint8(0xff));
     QCOMPARE(start->offset == 0, !bytes.startsWith("ID3"));
+}
+
+// Beyond the first byte, frames are looked for only in what FFmpeg takes for
+// MPEG audio or for nothing at all (free format): samples of a WAV may be
+// any bytes.
+void TestMpegAudioStart::findsTheFramesOfAnInput_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint64>("firstFrame"); // -1: not MPEG audio
+    QTest::addColumn<bool>("freeFormat");
+    QTest::newRow("MP3 after a stray byte") << "stray.mp3" << 1ll << false;
+    QTest::newRow("free format after a stray byte") << "stray free.mp3" << 1ll << true;
+    QTest::newRow("MP3 frames as the samples of a WAV") << "frames in a wav.wav" << -1ll << false;
+}
+
+void TestMpegAudioStart::findsTheFramesOfAnInput()
+{
+    QFETCH(QString, name);
+    QFETCH(qint64, firstFrame);
+    const PreparedInput input = prepareInput(QFile::encodeName(m_folder.filePath(name)).toStdString(), {});
+    QVERIFY(!input.failure);
+    QCOMPARE(input.audio.mpegAudio.has_value(), firstFrame >= 0);
+    if (!input.audio.mpegAudio)
+        return;
+    QCOMPARE(qint64(input.audio.mpegAudio->offset), firstFrame);
+    QCOMPARE(qint64(input.audio.range.begin), firstFrame);
+    QTEST(input.audio.mpegAudio->header.isFreeFormat(), "freeFormat");
 }
 
 QTEST_GUILESS_MAIN(TestMpegAudioStart)

@@ -81,12 +81,17 @@ bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps)
                     {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(kbps), wavPath, path});
 }
 
+QByteArray id3v2Size(qint64 size)
+{
+    QByteArray bytes;
+    for (const int shift : {21, 14, 7, 0})
+        bytes.append(char(size >> shift & 0x7F));
+    return bytes;
+}
+
 QByteArray id3v23Tag(const QByteArray& frames)
 {
-    QByteArray size;
-    for (const int shift : {21, 14, 7, 0})
-        size.append(char(frames.size() >> shift & 0x7F));
-    return QByteArray("ID3\x03\x00\x00", 6) + size + frames;
+    return QByteArray("ID3\x03\x00\x00", 6) + id3v2Size(frames.size()) + frames;
 }
 
 QByteArray id3v2TagOfFrames(int count)

@@ -27,6 +27,9 @@ struct FreeFormatShape {
 bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency,
                        const QString& title = {});
 
+// An ID3v2 size: seven bits in each of four bytes.
+QByteArray id3v2Size(qint64 size);
+
 // An ID3v2.3 tag of the frames, without extended header or padding.
 QByteArray id3v23Tag(const QByteArray& frames);
 
