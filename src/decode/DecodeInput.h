@@ -15,10 +15,10 @@ namespace tessaloop::decode {
 struct DecodeOptions {
     // The sox program that decodes MPEG audio FFmpeg cannot read (free
     // format); none means such input fails.
-    std::optional<std::string> soxProgram;
+    std::optional<std::string> soxProgram = {};
     // Each input is brought to this integrated loudness (LUFS) before it
     // goes to the sink; none leaves every input as it is.
-    std::optional<double> targetLoudness;
+    std::optional<double> targetLoudness = {};
 };
 
 // Where an input's audio lies in its file.

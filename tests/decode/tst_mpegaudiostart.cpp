@@ -128,7 +128,9 @@ void TestMpegAudioStart::findsTheFramesOfAnInput()
 {
     QFETCH(QString, name);
     QFETCH(qint64, firstFrame);
-    const PreparedInput input = prepareInput(QFile::encodeName(m_folder.filePath(name)).toStdString(), {});
+    // SoX is named, as the join names it, for the free-format file.
+    const CheckedInput input = checkInput(0, QFile::encodeName(m_folder.filePath(name)).toStdString(),
+                                          {.soxProgram = std::string("sox")});
     QVERIFY(!input.failure);
     QCOMPARE(input.audio.mpegAudio.has_value(), firstFrame >= 0);
     if (!input.audio.mpegAudio)
