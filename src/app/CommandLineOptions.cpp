@@ -1,6 +1,6 @@
 #include "app/CommandLineOptions.h"
 
-#include "app/StartupHelpers.h"
+#include "common/Product.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>

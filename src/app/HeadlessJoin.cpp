@@ -1,7 +1,7 @@
 #include "app/HeadlessJoin.h"
 
 #include "app/ConsoleProgress.h"
-#include "app/StartupSequence.h"
+#include "join/BitrateChoices.h"
 #include "app/TerminationSignals.h"
 #include "common/Paths.h"
 #include "common/UserDialogs.h"

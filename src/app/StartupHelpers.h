@@ -1,24 +1,14 @@
 #pragma once
 
+#include "common/Product.h"
+
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 
 namespace tessaloop {
 
 class UserDialogs;
-
-inline const QString& productName()
-{
-    static const QString name = QStringLiteral("Tessaloop");
-    return name;
-}
-
-inline QUrl homePage()
-{
-    return QUrl(QStringLiteral("https://tessaloop.org/"));
-}
 
 // The product name cut before its last blank until it has at most 40 characters.
 QString shortTitle(const QString& name = productName());

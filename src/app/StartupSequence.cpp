@@ -33,19 +33,6 @@ QString handCursorPath(const QString& programFolder)
 
 } // namespace
 
-const QStringList& bitrateItems()
-{
-    static const QStringList items{
-        QStringLiteral("Same bit rate as input file"),
-        QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"),
-        QStringLiteral("192 kbps"), QStringLiteral("160 kbps"), QStringLiteral("144 kbps"),
-        QStringLiteral("128 kbps"), QStringLiteral("112 kbps"), QStringLiteral("96 kbps"),
-        QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
-        QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),
-        QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
-    return items;
-}
-
 StartupSequence::StartupSequence(MainWindow& window, const MainWindowControls& controls, UserDialogs& dialogs,
                    SettingsStore& settings, const StartupHooks& hooks)
     : m_window(window), m_controls(controls), m_dialogs(dialogs), m_settings(settings), m_hooks(hooks)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/Steps.h"
+#include "join/BitrateChoices.h"
 
 #include <QStringList>
 
@@ -13,9 +14,6 @@ struct MainWindowControls;
 struct StartupHooks;
 class SettingsStore;
 class UserDialogs;
-
-// The bitrate choices of bitrateCombo, in their order.
-const QStringList& bitrateItems();
 
 // The window's start-up: numbered steps under the error report; a failed
 // step is reported and the next one runs, so the window always shows.

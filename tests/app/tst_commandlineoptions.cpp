@@ -1,6 +1,6 @@
 #include "app/CommandLineOptions.h"
 
-#include "app/StartupSequence.h"
+#include "join/BitrateChoices.h"
 
 #include <QtTest>
 
