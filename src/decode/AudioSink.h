@@ -1,13 +1,12 @@
 #pragma once
 
+#include "mpeg/DecoderStream.h"
+
 #include <cstdint>
 #include <exception>
 #include <span>
 
 namespace tessaloop::decode {
-
-inline constexpr int outputSampleRate = 48000;
-inline constexpr int outputChannels = 2;
 
 // Where decoded audio goes: signed 32-bit samples at 48000 Hz, left and
 // right interleaved.

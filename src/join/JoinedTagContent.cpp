@@ -1,6 +1,6 @@
 #include "join/JoinedTagContent.h"
 
-#include "join/ToolArguments.h"
+#include "mpeg/DecoderStream.h"
 
 #include <QFileInfo>
 

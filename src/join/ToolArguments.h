@@ -1,5 +1,7 @@
 #pragma once
 
+#include "mpeg/DecoderStream.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +43,6 @@ QString encoderBitrate(const QString& bitrateText);
 // only, as for decoding.
 QStringList probeArguments(const QString& path);
 
-inline constexpr int outputSampleRate = 48000;
-inline constexpr int outputChannels = 2;
 // MPEG-1 Layer III, which 48000 Hz is, has no bitrate below this.
 inline constexpr int lowestOutputBitrateKbps = 32;
 
