@@ -9,9 +9,9 @@
 
 #include "TaggedInputs.h"
 
-#include "join/DiskSync.h"
-#include "join/FinishJoinedFile.h"
-#include "join/ToolArguments.h"
+#include "finish/DiskSync.h"
+#include "finish/FinishJoinedFile.h"
+#include "tools/ToolArguments.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "mpeg/DecoderStream.h"
+#include "formats/DecoderStream.h"
 
 #include <cstdint>
 #include <exception>

@@ -1,6 +1,6 @@
 #include "decode/DemuxerProbe.h"
 
-#include "decode/AudioContainers.h"
+#include "formats/AudioContainers.h"
 #include "decode/FileReader.h"
 
 extern "C" {

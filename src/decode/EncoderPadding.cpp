@@ -1,6 +1,6 @@
 #include "decode/EncoderPadding.h"
 
-#include "mpeg/XingTag.h"
+#include "formats/XingTag.h"
 
 #include "decode/FileDescriptor.h"
 

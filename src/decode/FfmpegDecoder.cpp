@@ -1,6 +1,6 @@
 #include "decode/FfmpegDecoder.h"
 
-#include "decode/AudioContainers.h"
+#include "formats/AudioContainers.h"
 
 #include "decode/FfmpegLog.h"
 #include "decode/FileReader.h"

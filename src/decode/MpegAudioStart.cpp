@@ -1,7 +1,7 @@
 #include "decode/MpegAudioStart.h"
 
 #include "decode/FileDescriptor.h"
-#include "mpeg/MpegFrameWalk.h"
+#include "formats/MpegFrameWalk.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decode/FileRegions.h"
-#include "mpeg/MpegFrameHeader.h"
+#include "formats/MpegFrameHeader.h"
 
 #include <cstdint>
 #include <limits>

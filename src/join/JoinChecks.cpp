@@ -2,8 +2,8 @@
 
 #include "common/Paths.h"
 #include "join/JoinControls.h"
-#include "join/OutputFile.h"
-#include "join/ToolArguments.h"
+#include "finish/OutputFile.h"
+#include "tools/ToolArguments.h"
 
 namespace tessaloop {
 

@@ -3,14 +3,14 @@
 #include "common/Paths.h"
 #include "common/Steps.h"
 #include "common/UserDialogs.h"
-#include "join/BitrateProbe.h"
-#include "join/CommandRunner.h"
-#include "join/InterruptibleWait.h"
+#include "tools/BitrateProbe.h"
+#include "tools/CommandRunner.h"
+#include "tools/InterruptibleWait.h"
 #include "join/JoinChecks.h"
 #include "join/JoinControls.h"
 #include "join/JoinedFileMaker.h"
-#include "join/ProgressDisplay.h"
-#include "join/ToolStaging.h"
+#include "common/ProgressDisplay.h"
+#include "tools/ToolStaging.h"
 
 #include <QCoreApplication>
 

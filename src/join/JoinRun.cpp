@@ -1,7 +1,7 @@
 #include "join/JoinRun.h"
 
-#include "join/JoinPipeline.h"
-#include "join/OutputFile.h"
+#include "tools/JoinPipeline.h"
+#include "finish/OutputFile.h"
 
 #include <QFileInfo>
 #include <QThread>

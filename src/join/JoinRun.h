@@ -1,7 +1,7 @@
 #pragma once
 
-#include "join/FinishJoinedFile.h"
-#include "join/ToolRun.h"
+#include "finish/FinishJoinedFile.h"
+#include "tools/ToolRun.h"
 
 #include <memory>
 

@@ -1,14 +1,14 @@
 #include "join/JoinedFileMaker.h"
 
 #include "common/Paths.h"
-#include "join/BitrateProbe.h"
-#include "join/CommandRunner.h"
+#include "tools/BitrateProbe.h"
+#include "tools/CommandRunner.h"
 #include "join/JoinChecks.h"
 #include "join/JoinRun.h"
-#include "join/OutputFile.h"
-#include "join/ProgressDisplay.h"
-#include "join/ToolArguments.h"
-#include "join/ToolStaging.h"
+#include "finish/OutputFile.h"
+#include "common/ProgressDisplay.h"
+#include "tools/ToolArguments.h"
+#include "tools/ToolStaging.h"
 
 #include <cmath>
 

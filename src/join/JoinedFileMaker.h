@@ -1,6 +1,6 @@
 #pragma once
 
-#include "join/JoinPipeline.h"
+#include "tools/JoinPipeline.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 #include "JoinFixture.h"
 #include "TaggedInputs.h"
 
-#include "join/DecoderReports.h"
+#include "tools/DecoderReports.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

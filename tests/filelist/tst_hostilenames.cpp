@@ -1,4 +1,4 @@
-#include "app/HeadlessJoin.h"
+#include "cli/HeadlessJoin.h"
 #include "common/Paths.h"
 #include "filelist/DroppedFiles.h"
 #include "filelist/FileAdder.h"

@@ -1,7 +1,7 @@
 #include "DecodeFixtures.h"
 #include "JoinFixture.h"
 
-#include "join/OutputFile.h"
+#include "finish/OutputFile.h"
 
 #include <QDirIterator>
 #include <QTimer>

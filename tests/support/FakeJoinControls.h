@@ -1,7 +1,7 @@
 #pragma once
 
 #include "join/JoinControls.h"
-#include "join/ProgressDisplay.h"
+#include "common/ProgressDisplay.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "cli/CommandLineOptions.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace tessaloop {
+
+// A join without a window, for scripts and terminals ("tessaloop --join").
+// The entries (files, and folders scanned for MP3 files in name order) are
+// joined by the window's own engine and rules into Joined.mp3, without the
+// window's pause per file and without its settings. Prints the path of the
+// result on out; progress and failures go to err.
+class HeadlessJoin {
+public:
+    HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
+
+    // Joins; the exit code: 0 when Joined.mp3 was written, 1 when not. A
+    // SIGINT, SIGTERM or SIGHUP ends the join as a cancel does (its tools
+    // stopped, its partial files removed); endingSignal() then names it.
+    int run();
+    int endingSignal() const { return m_endingSignal; }
+
+private:
+    std::optional<QStringList> collectInputs();
+    QString outputFolderFor(const QString& firstInput) const;
+
+    CommandLineOptions m_options;
+    QString m_programFolder;
+    FILE* m_out;
+    FILE* m_err;
+    int m_endingSignal = 0;
+};
+
+// True when stream is a terminal (not a file or a pipe).
+bool isTerminal(FILE* stream);
+
+} // namespace tessaloop

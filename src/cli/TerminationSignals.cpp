@@ -1,0 +1,113 @@
+#include "cli/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdlib>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace tessaloop {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+constexpr int watchedSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+// The handler may only write to a pipe; the event loop reads the other end.
+int signalPipe[2] = {-1, -1};
+
+void writeToPipe(int signal)
+{
+    const int savedErrno = errno;
+    const unsigned char number = static_cast<unsigned char>(signal);
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &number, 1);
+    errno = savedErrno;
+}
+
+bool isIgnored(int signal)
+{
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+void setHandler(int signal, void (*handler)(int))
+{
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(signal, &action, nullptr);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
+{
+    if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readArrived);
+    for (const int signal : watchedSignals) {
+        if (!isIgnored(signal))
+            setHandler(signal, writeToPipe);
+    }
+}
+
+TerminationSignals::~TerminationSignals()
+{
+    if (!m_notifier)
+        return;
+    for (const int signal : watchedSignals) {
+        if (!isIgnored(signal))
+            setHandler(signal, SIG_DFL);
+    }
+    delete m_notifier;
+    ::close(signalPipe[0]);
+    ::close(signalPipe[1]);
+    signalPipe[0] = signalPipe[1] = -1;
+}
+
+void TerminationSignals::readArrived()
+{
+    unsigned char number = 0;
+    while (::read(signalPipe[0], &number, 1) == 1) {
+        m_received = number;
+        emit arrived(number);
+    }
+}
+
+void TerminationSignals::endAsSignalled(int signal)
+{
+    setHandler(signal, SIG_DFL);
+    ::raise(signal);
+    std::_Exit(128 + signal);
+}
+
+void ignoreBrokenPipes()
+{
+    setHandler(SIGPIPE, SIG_IGN);
+}
+
+#else
+
+// Windows has no such signals for a windowed program; Ctrl+C ends a console
+// one as the system does.
+TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
+TerminationSignals::~TerminationSignals() = default;
+void TerminationSignals::readArrived() {}
+
+void TerminationSignals::endAsSignalled(int signal)
+{
+    std::_Exit(128 + signal);
+}
+
+void ignoreBrokenPipes() {}
+
+#endif
+
+} // namespace tessaloop

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "tools/InterruptibleWait.h"
+#include "tools/ToolRun.h"
+
+#include <QStringList>
+
+namespace tessaloop {
+
+class ProgressDisplay;
+
+// Runs the tools and waits for them without blocking the window: every
+// 100 ms, or at once when the run ends, it looks again, and keeps a progress
+// bar alive with a "Please wait.. " counter. One program or a whole chain of
+// them is one wait.
+class CommandRunner {
+public:
+    static constexpr int startFailureBase = -2147221504;
+
+    // bar may be null: then nothing is shown.
+    RunResult runAndWait(ToolRun& run, ProgressDisplay* bar = nullptr, const QString& progressText = {},
+                         int progressValue = 0, int progressCount = 1);
+    // One program with its arguments.
+    RunResult runAndWait(const QString& program, const QStringList& arguments,
+                         ProgressDisplay* bar = nullptr, const QString& progressText = {},
+                         int progressValue = 0, int progressCount = 1);
+
+    // Kills every process of the running run; the wait ends at once. Every
+    // later run of this runner returns at once as cancelled.
+    void cancel();
+    bool cancelled() const { return m_wait.interrupted(); }
+
+private:
+    void showWaiting(ProgressDisplay& bar, int waitTicks, const QString& progressText,
+                     int progressValue, int progressCount);
+
+    InterruptibleWait m_wait;
+    ToolRun* m_running = nullptr;
+};
+
+} // namespace tessaloop

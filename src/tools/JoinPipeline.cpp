@@ -1,0 +1,292 @@
+#include "tools/JoinPipeline.h"
+
+#include "tools/CommandRunner.h"
+#include "tools/ProcessRun.h"
+#include "tools/ToolArguments.h"
+#include "tools/ToolStaging.h"
+
+#include <QFile>
+#include <QSignalBlocker>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <utility>
+
+namespace tessaloop {
+
+namespace {
+
+// The decoder's exit code when its output has no reader any more.
+constexpr int decoderLostItsReader = 3;
+// Only the end of sox's error output matters: its last progress and, if it
+// fails, its reason. A long join's progress is not kept whole.
+constexpr qsizetype keptEncoderErrors = 16 * 1024;
+
+bool endedWell(const QProcess& process)
+{
+    return process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
+} // namespace
+
+JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText,
+                           QString encodedPath, std::optional<double> level)
+    : m_soxProgram(std::move(soxProgram))
+{
+    m_encoder.setProgram(m_soxProgram);
+    m_encoder.setArguments(encodeArguments(bitrateText, encodedPath));
+    m_encoder.setStandardOutputFile(QProcess::nullDevice());
+    m_decoder.setProgram(decoderProgram);
+    m_decoder.setArguments(decoderArguments(m_soxProgram, level));
+    // The pipe's ends are the two processes' only: sox reads to the end of
+    // the audio when the decoder ends.
+    m_decoder.setStandardOutputProcess(&m_encoder);
+    ProcessRun::prepare(m_encoder);
+    ProcessRun::prepare(m_decoder);
+    QObject::connect(&m_encoder, &QProcess::finished, [this] { encoderFinished(); });
+    QObject::connect(&m_decoder, &QProcess::finished, [this] { decoderFinished(); });
+    QObject::connect(&m_decoder, &QProcess::readyReadStandardError, [this] { readDecoderReports(); });
+}
+
+JoinPipeline::~JoinPipeline()
+{
+    kill();
+}
+
+void JoinPipeline::setProgressListener(Progress listener)
+{
+    m_progress = std::move(listener);
+    // sox's -S shows, among other things, the time of the audio read so far.
+    m_encoder.setArguments(QStringList{QStringLiteral("-S")} + m_encoder.arguments());
+    QObject::connect(&m_encoder, &QProcess::readyReadStandardError, &m_encoder,
+                     [this] { readEncoderProgress(); });
+}
+
+bool JoinPipeline::start()
+{
+    if (m_stage != Stage::NotStarted)
+        return m_stage == Stage::Running;
+    m_stage = Stage::StartFailed;
+    if (!ProcessRun::startAndConfirm(m_encoder)) {
+        m_startFailure = toolCannotStartProblem(m_encoder.program(), m_encoder.errorString());
+        return false;
+    }
+    if (!ProcessRun::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
+        m_startFailure = toolCannotStartProblem(m_decoder.program(), m_decoder.errorString());
+        ProcessRun::killNow(m_encoder);
+        return false;
+    }
+    m_stage = Stage::Running;
+    tellProgress();
+    return true;
+}
+
+void JoinPipeline::addInput(const QString& input)
+{
+    m_inputs.append(input);
+    if (!start() || m_failedInput || m_decoder.state() != QProcess::Running)
+        return;
+    m_decoder.write(QFile::encodeName(input) + '\0');
+}
+
+void JoinPipeline::endInputs()
+{
+    m_inputsEnded = true;
+    if (m_decoder.state() == QProcess::Running)
+        m_decoder.closeWriteChannel();
+}
+
+// Anything longer than a report is not the decoder's and is cut.
+void JoinPipeline::readDecoderReports()
+{
+    m_decoderLine += m_decoder.readAllStandardError();
+    qsizetype begin = 0;
+    for (qsizetype end = 0; (end = m_decoderLine.indexOf('\n', begin)) >= 0; begin = end + 1)
+        takeReport(QByteArrayView(m_decoderLine).sliced(begin, end - begin));
+    m_decoderLine.remove(0, begin);
+    if (m_decoderLine.size() > longestDecoderReport)
+        m_decoderLine.truncate(longestDecoderReport);
+}
+
+void JoinPipeline::takeReport(QByteArrayView line)
+{
+    const auto report = DecoderReport::parse(line);
+    if (!report || m_failedInput)
+        return;
+    using Kind = DecoderReport::Kind;
+    switch (report->kind) {
+    case Kind::Length:
+        m_lengthInHand = report->sampleFrames;
+        return;
+    case Kind::Tag:
+    case Kind::Cover:
+        addTag(m_tagsInHand, *report);
+        return;
+    case Kind::Loudness:
+        m_joinedLoudness = report->loudness;
+        return;
+    case Kind::Decoded:
+        m_decoded.append({m_inputs.value(inputInHand()), report->sampleFrames, std::exchange(m_tagsInHand, {})});
+        m_framesDecoded += report->sampleFrames;
+        m_lengthInHand = 0;
+        tellProgress();
+        return;
+    default:
+        m_failedInput = report;
+        if (m_onInputFailed)
+            m_onInputFailed();
+    }
+}
+
+QString JoinPipeline::inputFailure() const
+{
+    if (!m_failedInput)
+        return {};
+    const qsizetype input = m_failedInput->refusedInput >= 0 ? m_failedInput->refusedInput : inputInHand();
+    return failureReason(*m_failedInput, m_inputs.value(input));
+}
+
+void JoinPipeline::decoderFinished()
+{
+    readDecoderReports();
+    noteEnded();
+}
+
+void JoinPipeline::encoderFinished()
+{
+    // sox ended before the audio did (it failed): the decoder has no reader.
+    // A decoder that had ended by itself, its end not yet seen here, ends
+    // well or with its own report, not killed. Its end is taken in here,
+    // so that the run is not told as ended before it is known which ended
+    // first.
+    if (m_decoder.state() != QProcess::NotRunning) {
+        const QSignalBlocker endTakenHere(m_decoder);
+        ProcessRun::killNow(m_decoder);
+        m_encoderEndedFirst = m_decoder.exitStatus() == QProcess::CrashExit;
+        readDecoderReports();
+    }
+    noteEnded();
+}
+
+// Told once, when the last of the two has ended.
+void JoinPipeline::noteEnded()
+{
+    if (isRunning() || m_toldEnded)
+        return;
+    m_toldEnded = true;
+    reportFinished();
+}
+
+void JoinPipeline::readEncoderProgress()
+{
+    m_encoderErrors += m_encoder.readAllStandardError();
+    if (m_encoderErrors.size() > 2 * keptEncoderErrors)
+        m_encoderErrors = m_encoderErrors.right(keptEncoderErrors);
+    static const QRegularExpression readSoFar(
+        QStringLiteral("In:\\S+\\s+(\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
+    QRegularExpressionMatch last;
+    for (const auto& match : readSoFar.globalMatch(QString::fromLatin1(m_encoderErrors.right(256))))
+        last = match;
+    if (!last.hasMatch())
+        return;
+    m_secondsJoined =
+        last.captured(1).toDouble() * 3600 + last.captured(2).toDouble() * 60 + last.captured(3).toDouble();
+    tellProgress();
+}
+
+void JoinPipeline::tellProgress()
+{
+    if (m_progress && inputInHand() < m_inputs.size())
+        m_progress(inputInHand(), inputDone());
+}
+
+// sox counts the seconds it has read of the joined audio.
+double JoinPipeline::inputDone() const
+{
+    if (m_lengthInHand <= 0)
+        return 0;
+    const double secondsBefore = double(m_framesDecoded) / outputSampleRate;
+    const double secondsInHand = double(m_lengthInHand) / outputSampleRate;
+    return std::clamp((m_secondsJoined - secondsBefore) / secondsInHand, 0.0, 1.0);
+}
+
+bool JoinPipeline::isRunning() const
+{
+    return m_encoder.state() != QProcess::NotRunning || m_decoder.state() != QProcess::NotRunning;
+}
+
+void JoinPipeline::kill()
+{
+    m_killed = true;
+    for (QProcess* process : {&m_decoder, &m_encoder}) {
+        if (process->state() != QProcess::NotRunning)
+            ProcessRun::killNow(*process);
+    }
+}
+
+// The decoder took every input and ended well after the last: the two
+// processes may end in either order then.
+bool JoinPipeline::decoderGaveEverything() const
+{
+    return m_inputsEnded && endedWell(m_decoder) && inputInHand() == m_inputs.size();
+}
+
+// Why the decoder did not give every input; empty when it did.
+QString JoinPipeline::decoderFailure() const
+{
+    const QString input = m_inputs.value(inputInHand());
+    if (m_failedInput)
+        return inputFailure();
+    if (decoderGaveEverything())
+        return {};
+    if (m_decoder.exitStatus() == QProcess::CrashExit)
+        return QStringLiteral("The decoder stopped while it read \"%1\" (it crashed or was killed).").arg(input);
+    if (input.isEmpty())
+        return QStringLiteral("The decoder ended with exit code %1.").arg(m_decoder.exitCode());
+    return QStringLiteral("The decoder ended with exit code %1 while it read \"%2\".")
+        .arg(m_decoder.exitCode())
+        .arg(input);
+}
+
+QString JoinPipeline::encoderFailure(const RunResult& result) const
+{
+    // sox says FAIL, and may still end with exit code 0, when it cannot
+    // write the output (a full disk): the file then lacks audio.
+    const QString said = lastLineContaining(result.errorOutput, QStringLiteral("sox FAIL"));
+    if (m_encoder.exitStatus() == QProcess::CrashExit || m_killed)
+        return said.isEmpty() ? QStringLiteral("sox was stopped before it had joined all the audio.") : said;
+    if (!said.isEmpty())
+        return said;
+    if (result.exitCode != 0)
+        return result.failureReason();
+    // sox stops reading, and still says nothing, when it cannot write.
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+        return QStringLiteral("sox ended before all the audio was joined.");
+    return {};
+}
+
+RunResult JoinPipeline::result()
+{
+    RunResult result;
+    if (m_stage == Stage::StartFailed) {
+        result.exitCode = CommandRunner::startFailureBase + int(QProcess::FailedToStart);
+        result.errorOutput = m_startFailure;
+        result.failure = m_startFailure;
+        return result;
+    }
+    result.started = true;
+    result.exitCode = m_encoder.exitCode();
+    result.crashed = m_encoder.exitStatus() == QProcess::CrashExit || m_killed;
+    // Without the progress lines, sox's last line is its reason.
+    static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
+    m_encoderErrors += m_encoder.readAllStandardError();
+    result.errorOutput = QString::fromLocal8Bit(m_encoderErrors).remove(progressLine);
+    // A failing sox is the cause; the decoder then only lost its reader.
+    result.failure = encoderFailure(result);
+    m_failedAtAnInput = result.failure.isEmpty() && !decoderFailure().isEmpty();
+    if (m_failedAtAnInput)
+        result.failure = decoderFailure();
+    return result;
+}
+
+} // namespace tessaloop

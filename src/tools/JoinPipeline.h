@@ -1,0 +1,113 @@
+#pragma once
+
+#include "tools/DecoderReports.h"
+#include "finish/JoinedInput.h"
+#include "tools/ToolRun.h"
+
+#include <QList>
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+namespace tessaloop {
+
+// The tool phase of a join: one decoder process (tessaloop-decode) takes the
+// inputs one by one as they are handed to it, and decodes each in turn, in
+// list order, without its encoder delay and padding and brought to 48000 Hz
+// stereo, into one pipe; sox reads the pipe and encodes the joined audio into
+// the output at the chosen bitrate. The chain can start before the list is
+// complete, so the work goes on while the window walks the list. After each
+// input the decoder tells how many sample frames it gave and what its tags
+// say; one input is open at a time, whatever the length of the list or of
+// an input. Only the decoder ever reads an input.
+//
+// It fails when an input cannot be decoded (the reason names the file), when
+// the decoder stops, or when sox fails (its own words); an output sox may
+// have begun is then the caller's to discard.
+class JoinPipeline : public ToolRun {
+public:
+    // Told as the tools go: the input being decoded (from 0) and how much of
+    // it sox has taken in, from 0 to 1 (0 while its length is not known).
+    using Progress = std::function<void(qsizetype input, double inputDone)>;
+
+    // level: the loudness in LUFS each input is brought to; none leaves them
+    // as they are.
+    JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath,
+                 std::optional<double> level = std::nullopt);
+    ~JoinPipeline() override;
+
+    // Asks sox for its progress and passes it on; before start().
+    void setProgressListener(Progress listener);
+
+    // Starts sox and the decoder; after the first call it only says whether
+    // they started.
+    bool start() override;
+    // Hands one more input to the decoder, starting the chain first if
+    // needed. Nothing more is decoded once an input has failed.
+    void addInput(const QString& input);
+    // The list is complete: the decoder ends after its last input.
+    void endInputs();
+
+    bool isRunning() const override;
+    void kill() override;
+    RunResult result() override;
+
+    // Called when the decoder reports an input it cannot read; inputFailure()
+    // then says why.
+    void setOnInputFailed(std::function<void()> onInputFailed) { m_onInputFailed = std::move(onInputFailed); }
+    QString inputFailure() const;
+
+    // After result(): the run failed at an input (it could not be decoded,
+    // or the decoder stopped on it), not at sox.
+    bool failedAtAnInput() const { return m_failedAtAnInput; }
+
+    const QStringList& inputs() const { return m_inputs; }
+    // The inputs decoded so far, in list order, each with the sample frames
+    // at 48000 Hz that it gave and its tags.
+    const QList<JoinedInput>& decodedInputs() const { return m_decoded; }
+    // The loudness of all the audio the decoder has written so far.
+    const std::optional<JoinedLoudness>& joinedLoudness() const { return m_joinedLoudness; }
+
+private:
+    enum class Stage { NotStarted, Running, StartFailed };
+
+    void readDecoderReports();
+    void takeReport(QByteArrayView line);
+    void decoderFinished();
+    void encoderFinished();
+    void noteEnded();
+    void readEncoderProgress();
+    void tellProgress();
+    bool decoderGaveEverything() const;
+    QString decoderFailure() const;
+    QString encoderFailure(const RunResult& result) const;
+    qsizetype inputInHand() const { return m_decoded.size(); }
+    double inputDone() const;
+
+    QString m_soxProgram;
+    QProcess m_encoder;
+    QProcess m_decoder;
+    Stage m_stage = Stage::NotStarted;
+    QStringList m_inputs;
+    QList<JoinedInput> m_decoded;
+    InputTags m_tagsInHand;    // of the input being decoded, as reported so far
+    qint64 m_lengthInHand = 0; // its length as its container tells, 0 if unknown
+    qint64 m_framesDecoded = 0;
+    std::optional<JoinedLoudness> m_joinedLoudness;
+    std::optional<DecoderReport> m_failedInput; // the report of the input that failed
+    bool m_inputsEnded = false;
+    bool m_killed = false;
+    bool m_toldEnded = false;
+    bool m_encoderEndedFirst = false; // the decoder was still at work and was killed
+    bool m_failedAtAnInput = false;
+    QString m_startFailure;
+    Progress m_progress;
+    std::function<void()> m_onInputFailed;
+    QByteArray m_decoderLine;   // a report line not yet whole
+    QByteArray m_encoderErrors; // read as it comes while progress is followed
+    double m_secondsJoined = 0;
+};
+
+} // namespace tessaloop

@@ -1,0 +1,168 @@
+#include "tools/ProcessRun.h"
+
+#include "tools/CommandRunner.h"
+
+#include <QEventLoop>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
+
+namespace tessaloop {
+
+namespace {
+
+void hideConsoleWindow([[maybe_unused]] QProcess& process)
+{
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
+        arguments->flags |= CREATE_NO_WINDOW;
+    });
+#endif
+}
+
+#ifdef Q_OS_LINUX
+// Runs in the child between fork and exec. The tool is killed as soon as the
+// program ends, however it ends (closed, killed, its display lost), so no
+// sox or ffmpeg goes on writing as an orphan. A program that ended before
+// this ran has already left the child to another parent: end at once.
+void endWithProgram(pid_t program)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != program)
+        ::_exit(127);
+}
+#endif
+
+#ifdef Q_OS_UNIX
+// The program may ignore a broken pipe (a terminal's reader gone); a tool
+// in a chain of pipes ends on one as it normally does.
+void restoreBrokenPipeDefault()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+}
+#endif
+
+} // namespace
+
+QString lastLine(const QString& errorOutput)
+{
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (!line->trimmed().isEmpty())
+            return line->trimmed();
+    }
+    return {};
+}
+
+QString lastLineContaining(const QString& errorOutput, const QString& text)
+{
+    const QStringList lines = errorOutput.split(QLatin1Char('\n'));
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        if (line->contains(text))
+            return line->trimmed();
+    }
+    return {};
+}
+
+QString RunResult::failureReason() const
+{
+    if (!failure.isEmpty())
+        return failure;
+    if (!started)
+        return QStringLiteral("The program could not be started: %1.").arg(errorOutput);
+    if (const QString said = lastLine(errorOutput); !said.isEmpty())
+        return said;
+    if (crashed)
+        return QStringLiteral("The program was stopped before it ended.");
+    return QStringLiteral("The program ended with exit code %1.").arg(exitCode);
+}
+
+ProcessRun::ProcessRun(const QString& program, const QStringList& arguments)
+{
+    m_process.setProgram(program);
+    m_process.setArguments(arguments);
+    prepare(m_process);
+    QObject::connect(&m_process, &QProcess::finished, [this] { reportFinished(); });
+}
+
+ProcessRun::~ProcessRun()
+{
+    if (isRunning())
+        killNow(m_process);
+}
+
+void ProcessRun::prepare(QProcess& process)
+{
+    hideConsoleWindow(process);
+#ifdef Q_OS_LINUX
+    process.setChildProcessModifier([program = ::getpid()] {
+        endWithProgram(program);
+        restoreBrokenPipeDefault();
+    });
+#elif defined(Q_OS_UNIX)
+    process.setChildProcessModifier(restoreBrokenPipeDefault);
+#endif
+}
+
+bool ProcessRun::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)
+{
+    process.start(mode);
+    if (process.state() == QProcess::Starting) {
+        QEventLoop loop;
+        QObject::connect(&process, &QProcess::started, &loop, &QEventLoop::quit);
+        QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return !(process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart);
+}
+
+void ProcessRun::killNow(QProcess& process)
+{
+    process.kill();
+    process.waitForFinished(1000);
+}
+
+bool ProcessRun::start()
+{
+    return startAndConfirm(m_process);
+}
+
+bool ProcessRun::isRunning() const
+{
+    return m_process.state() != QProcess::NotRunning;
+}
+
+void ProcessRun::kill()
+{
+    m_killed = true;
+    killNow(m_process);
+}
+
+RunResult ProcessRun::result()
+{
+    RunResult result;
+    if (m_process.error() == QProcess::FailedToStart) {
+        result.exitCode = CommandRunner::startFailureBase + int(m_process.error());
+        result.errorOutput = m_process.errorString();
+        return result;
+    }
+    result.started = true;
+    result.exitCode = m_process.exitCode();
+    result.crashed = m_process.exitStatus() == QProcess::CrashExit || m_killed;
+    result.output = QString::fromLocal8Bit(m_process.readAllStandardOutput());
+    result.errorOutput = QString::fromLocal8Bit(m_process.readAllStandardError());
+    return result;
+}
+
+} // namespace tessaloop

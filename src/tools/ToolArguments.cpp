@@ -1,0 +1,83 @@
+#include "tools/ToolArguments.h"
+
+#include "formats/AudioContainers.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tessaloop {
+
+namespace {
+
+QString relativeMarked(const QString& path, const QString& prefix)
+{
+    return path.isEmpty() || QDir::isAbsolutePath(path) ? path : prefix + path;
+}
+
+// The raw audio between ffmpeg and sox.
+const QString rawSampleRate = QString::number(outputSampleRate);
+const QString rawChannels = QString::number(outputChannels);
+
+QStringList localFileInput(const QString& path)
+{
+    return {QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
+            QStringLiteral("-format_whitelist"), QLatin1String(audioContainerFormats),
+            QStringLiteral("-i"), ffmpegFileArgument(path)};
+}
+
+} // namespace
+
+QString soxFileArgument(const QString& path)
+{
+    return relativeMarked(path, QStringLiteral("./"));
+}
+
+QString ffmpegFileArgument(const QString& path)
+{
+    return relativeMarked(path, QStringLiteral("file:"));
+}
+
+bool isPlaylistName(const QString& path)
+{
+    QString name = path.toLower();
+    while (!name.endsWith(QLatin1String(".m3u")) && !name.endsWith(QLatin1String(".m3u8"))
+           && !name.endsWith(QLatin1String(".pls"))) {
+        const qsizetype query = name.lastIndexOf(QLatin1Char('?'));
+        if (query < 0)
+            return false;
+        name.truncate(query);
+    }
+    return true;
+}
+
+QStringList decoderArguments(const QString& soxProgram, std::optional<double> level)
+{
+    QStringList arguments{QStringLiteral("--sox"), soxProgram};
+    if (level)
+        arguments += {QStringLiteral("--level"), QString::number(*level, 'f', 2)};
+    return arguments;
+}
+
+QStringList encodeArguments(const QString& bitrateText, const QString& outputPath)
+{
+    return {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
+            QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-L"), QStringLiteral("-r"), rawSampleRate,
+            QStringLiteral("-c"), rawChannels, QStringLiteral("-"),
+            QStringLiteral("-c"), rawChannels, QStringLiteral("-r"), rawSampleRate,
+            QStringLiteral("-C"), encoderBitrate(bitrateText), QStringLiteral("--no-glob"),
+            soxFileArgument(outputPath)};
+}
+
+QString encoderBitrate(const QString& bitrateText)
+{
+    bool isNumber = false;
+    const int kbps = bitrateText.toInt(&isNumber);
+    return isNumber && kbps < lowestOutputBitrateKbps ? QString::number(lowestOutputBitrateKbps) : bitrateText;
+}
+
+QStringList probeArguments(const QString& path)
+{
+    return localFileInput(path);
+}
+
+} // namespace tessaloop

@@ -1,0 +1,202 @@
+#include "cli/HeadlessJoin.h"
+
+#include "AudioFixtures.h"
+#include "CapturedStream.h"
+#include "JoinFixture.h"
+#include "TerminalStream.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+
+// "tessaloop --join" with the real sox and ffmpeg, through the same engine
+// as the window, without its pauses.
+class TestHeadlessJoin : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void foldersInNameOrderAndMixedFormats();
+    void sameBitRateBesideFirstFile();
+    void failureLeavesOlderResultAndSaysWhy_data();
+    void failureLeavesOlderResultAndSaysWhy();
+    void rerunDoesNotTakeInItsOwnResult_data();
+    void rerunDoesNotTakeInItsOwnResult();
+    void terminalGetsNoControlCharactersFromNames();
+
+private:
+    QString path(const QString& relative) const { return m_root->filePath(relative); }
+    int join(const CommandLineOptions& options)
+    {
+        return HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), m_err->stream()).run();
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+    std::unique_ptr<CapturedStream> m_out;
+    std::unique_ptr<CapturedStream> m_err;
+};
+
+void TestHeadlessJoin::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    for (const char* folder : {"album/Disc 2", "album/.Trash-1000", "out"})
+        QVERIFY(QDir().mkpath(path(QLatin1String(folder))));
+    QVERIFY(provideDecoder(path(QStringLiteral("program"))));
+    m_out = std::make_unique<CapturedStream>();
+    m_err = std::make_unique<CapturedStream>();
+}
+
+// A folder's names in name order (more of them than the file system keeps
+// in that order), its sub-folder after its own files, a hidden folder and
+// files that are no MP3 left out, and files of other rates and channels
+// joined whole.
+void TestHeadlessJoin::foldersInNameOrderAndMixedFormats()
+{
+    constexpr int tracks = 12;
+    QStringList expectedLines;
+    for (int track = 1; track <= tracks; ++track) {
+        const QString name = QStringLiteral("Track %1.mp3").arg(track);
+        QVERIFY(makeTone(path(QStringLiteral("album/") + name), {.seconds = 0.1, .sampleRate = 44100}));
+        expectedLines << QStringLiteral("Joining %1/14: %2").arg(track).arg(name);
+    }
+    QVERIFY(makeTone(path(QStringLiteral("album/Disc 2/mono.mp3")),
+                     {.seconds = 0.2, .sampleRate = 22050, .channels = 1}));
+    QVERIFY(makeTone(path(QStringLiteral("album/.Trash-1000/old.mp3")), {.seconds = 5}));
+    QVERIFY(writeFile(path(QStringLiteral("album/cover.jpg")), "no audio"));
+    QVERIFY(makeTone(path(QStringLiteral("last.mp3")), {.seconds = 0.3}));
+    expectedLines << QStringLiteral("Joining 13/14: mono.mp3") << QStringLiteral("Joining 14/14: last.mp3");
+
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album")), path(QStringLiteral("last.mp3"))};
+    options.outputFolder = path(QStringLiteral("out"));
+    QCOMPARE(join(options), 0);
+
+    const QString joined = path(QStringLiteral("out/Joined.mp3"));
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), joined + QLatin1Char('\n'));
+    QCOMPARE(QString::fromLocal8Bit(m_err->bytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expectedLines);
+    const AudioInfo info = readAudioInfo(joined);
+    QCOMPARE(info.kbps, 128);
+    QVERIFY2(info.seconds >= 1.7 && info.seconds < 1.76, qPrintable(QString::number(info.seconds)));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Joined.mp3")});
+}
+
+void TestHeadlessJoin::sameBitRateBesideFirstFile()
+{
+    QVERIFY(makeTone(path(QStringLiteral("album/first.mp3")), {.seconds = 0.3, .kbps = 64}));
+    QVERIFY(makeTone(path(QStringLiteral("second.mp3")), {.seconds = 0.3, .kbps = 160}));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album/first.mp3")), path(QStringLiteral("second.mp3"))};
+    options.kbps.reset();
+    options.besideFirst = true;
+    QCOMPARE(join(options), 0);
+
+    const QString joined = path(QStringLiteral("album/Joined.mp3"));
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), joined + QLatin1Char('\n'));
+    QCOMPARE(readAudioInfo(joined).kbps, 64);
+}
+
+void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy_data()
+{
+    QTest::addColumn<QString>("entry");        // under the scratch folder
+    QTest::addColumn<QString>("outputFolder"); // under the scratch folder
+    QTest::addColumn<QString>("reason");       // in what is printed
+    QTest::newRow("input that is no audio")
+        << QStringLiteral("album/cover.mp3") << QStringLiteral("out")
+        << QStringLiteral("Join fail.\n\n\"%1\" holds no audio that can be read");
+    QTest::newRow("folder without MP3 files")
+        << QStringLiteral("album/Disc 2") << QStringLiteral("out") << QStringLiteral("No files added.");
+    QTest::newRow("output folder that does not exist")
+        << QStringLiteral("good.mp3") << QStringLiteral("no such folder")
+        << QStringLiteral("Folder does not exist.");
+}
+
+void TestHeadlessJoin::failureLeavesOlderResultAndSaysWhy()
+{
+    QFETCH(QString, entry);
+    QFETCH(QString, outputFolder);
+    QFETCH(QString, reason);
+    QVERIFY(writeFile(path(QStringLiteral("album/cover.mp3")), "no audio"));
+    QVERIFY(makeTone(path(QStringLiteral("good.mp3")), {.seconds = 0.2}));
+    QVERIFY(writeFile(path(QStringLiteral("out/Joined.mp3")), "an older join"));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(entry)};
+    options.outputFolder = path(outputFolder);
+    QCOMPARE(join(options), 1);
+
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), QString());
+    const QString said = QStringLiteral("tessaloop: ") + QString(reason).replace(QLatin1String("%1"), path(entry));
+    QVERIFY2(QString::fromLocal8Bit(m_err->bytes()).contains(said), qPrintable(QString::fromLocal8Bit(m_err->bytes())));
+    QCOMPARE(readFile(path(QStringLiteral("out/Joined.mp3"))), QByteArray("an older join"));
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Joined.mp3")});
+}
+
+void TestHeadlessJoin::rerunDoesNotTakeInItsOwnResult_data()
+{
+    QTest::addColumn<bool>("besideFirst");
+    QTest::newRow("beside the first file") << true;
+    QTest::newRow("into the scanned folder") << false;
+}
+
+// Joined.mp3 sorts first in the folder: each run must still join the same
+// two tracks, not the tracks and the earlier result.
+void TestHeadlessJoin::rerunDoesNotTakeInItsOwnResult()
+{
+    QFETCH(bool, besideFirst);
+    for (const char* name : {"album/Track 1.mp3", "album/Track 2.mp3"})
+        QVERIFY(makeTone(path(QLatin1String(name)), {.seconds = 0.3}));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {path(QStringLiteral("album"))};
+    options.besideFirst = besideFirst;
+    options.outputFolder = besideFirst ? QString() : path(QStringLiteral("album"));
+    const QString joined = path(QStringLiteral("album/Joined.mp3"));
+    for (int run = 1; run <= 3; ++run) {
+        QCOMPARE(join(options), 0);
+        const double seconds = readAudioInfo(joined).seconds;
+        QVERIFY2(seconds >= 0.6 && seconds < 0.66, qPrintable(QStringLiteral("run %1: %2 s").arg(run).arg(seconds)));
+    }
+}
+
+// A folder's name may carry an escape sequence (here one that retitles the
+// terminal). On a terminal the result's path and the progress show it as
+// "?"; the progress line's own "clear to the end of the line" is the only
+// sequence sent.
+void TestHeadlessJoin::terminalGetsNoControlCharactersFromNames()
+{
+    const QString sequence = QStringLiteral("\x1b]0;pwned\a");
+    const QString folder = path(QStringLiteral("out")) + sequence;
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(makeTone(folder + QStringLiteral("/tone") + sequence + QStringLiteral(".mp3"), {.seconds = 0.2}));
+    TerminalStream out;
+    TerminalStream err;
+    if (!out.isOpen() || !err.isOpen())
+        QSKIP("no pseudo-terminal can be opened here");
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.entries = {folder};
+    options.outputFolder = folder;
+    QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), out.stream(), err.stream()).run(), 0);
+
+    const QByteArray printed = out.bytes();
+    const QByteArray progress = err.bytes();
+    QVERIFY2(printed.contains(QFile::encodeName(path(QStringLiteral("out?]0;pwned?/Joined.mp3")))), printed.constData());
+    QVERIFY2(progress.contains(": tone?]0;pwned?.mp3"), progress.constData());
+    for (const QByteArray& text : {printed, progress})
+        QVERIFY2(!text.contains("\x1b]") && !text.contains('\a'), text.toPercentEncoding().constData());
+    QVERIFY(QFileInfo(folder + QStringLiteral("/Joined.mp3")).size() > 0);
+}
+
+QTEST_GUILESS_MAIN(TestHeadlessJoin)
+#include "tst_headlessjoin.moc"
