@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -133,6 +134,11 @@ void JoinPipeline::takeReport(QByteArrayView line)
         return;
     default:
         m_failedInput = report;
+        // Nothing after a failed input can be joined: the tools end now,
+        // also when the decoder told it ahead and would go on with the
+        // inputs before it. Not from within this reading of the decoder's
+        // output, which ending it would read again.
+        QTimer::singleShot(0, &m_decoder, [this] { kill(); });
         if (m_onInputFailed)
             m_onInputFailed();
     }

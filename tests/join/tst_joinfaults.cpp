@@ -184,9 +184,11 @@ void TestJoinFaults::badEntryEndsTheWalkThere_data()
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("bitratePosition");
     QTest::addColumn<bool>("encoderHoldsBack");
-    QTest::newRow("second of ten") << 2 << 10 << 5 << false;
-    QTest::newRow("first of six, same bit rate") << 1 << 6 << 0 << false;
-    QTest::newRow("third of six, behind long ones") << 3 << 6 << 5 << true;
+    QTest::addColumn<int>("pauseMs"); // after each entry; none, as the command line joins
+    QTest::newRow("second of ten") << 2 << 10 << 5 << false << 1000;
+    QTest::newRow("first of six, same bit rate") << 1 << 6 << 0 << false << 1000;
+    QTest::newRow("third of six, behind long ones") << 3 << 6 << 5 << true << 1000;
+    QTest::newRow("third of six, behind long ones, no pause") << 3 << 6 << 5 << true << 0;
 }
 
 void TestJoinFaults::badEntryEndsTheWalkThere()
@@ -195,20 +197,35 @@ void TestJoinFaults::badEntryEndsTheWalkThere()
     QFETCH(int, count);
     QFETCH(int, bitratePosition);
     QFETCH(bool, encoderHoldsBack);
-    // Six seconds decode to more than the pipe to the encoder holds.
+    QFETCH(int, pauseMs);
+    // Six seconds decode to more than the pipe to the encoder holds; an
+    // encoder that never reads would keep a join that waits for the tools
+    // to end from ending at all.
     const QString good = tone(QStringLiteral("good.mp3"), {.seconds = encoderHoldsBack ? 6.0 : 0.3});
     if (encoderHoldsBack)
-        bundleFakeTool(QStringLiteral("sox"), "#!/bin/sh\nexec sleep 60\n");
+        bundleFakeTool(QStringLiteral("sox"), "#!/bin/sh\nexec sleep 600\n");
+    m_job->setEntryPause(std::chrono::milliseconds(pauseMs));
     const QString badOne = badEntry(QStringLiteral("text"));
     for (int entry = 1; entry <= count; ++entry)
         m_controls.files << (entry == bad ? badOne : good);
     m_controls.bitratePosition = bitratePosition;
     const QString older = olderResult();
+    // Far longer than the join takes: only a join that waits for the
+    // encoder meets it.
+    bool stillWaiting = false;
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        stillWaiting = true;
+        m_job->cancel();
+    });
+    watchdog.start(60000);
     join();
+    QVERIFY2(!stillWaiting, "the join waited for an encoder that takes nothing in");
 
     QCOMPARE(m_dialogs.messages.size(), 1);
     const qsizetype shown = m_controls.bar.texts.filter(QStringLiteral("Processing: ")).size();
-    QVERIFY2(shown <= bad + 1, qPrintable(QStringLiteral("%1 entries shown").arg(shown)));
+    QVERIFY2(shown <= bad + 1 || pauseMs == 0, qPrintable(QStringLiteral("%1 entries shown").arg(shown)));
     QVERIFY(m_controls.bar.values.last() == 0.0);
     QVERIFY2(m_dialogs.messageTexts().last().contains(QStringLiteral("\"%1\"").arg(badOne)),
              qPrintable(m_dialogs.messageTexts().last()));
