@@ -32,22 +32,36 @@ bool mayBeMpegAudio(int descriptor, ByteRange bytes)
     return !demuxer || *demuxer == "mp3";
 }
 
-// The part of the file that is audio: without the ID3v2 tags in front
-// (FFmpeg's reader of them takes time that grows with the square of their
-// frames) and, for MPEG audio, only its frames: FFmpeg takes tags at the
-// end for a second file joined on and so ignores the stream's LAME header,
-// which it finds only in the first frame it is shown; bytes before that
-// frame make it resync past the header.
-AudioBytes audioBytesOf(int descriptor, std::int64_t fileSize)
+// Where the audio begins: after the ID3v2 tags in front (FFmpeg's reader
+// of them takes time that grows with the square of their frames) and, for
+// MPEG audio, at its first frame: FFmpeg finds the stream's LAME header
+// only in the first frame it is shown, and bytes before that frame make it
+// resync past the header. For MPEG audio the area ends before the tags at
+// the end of the file, which FFmpeg would take for a second file joined on
+// (and then ignore the LAME header). Found when an input is checked, from
+// the first bytes of the file only.
+AudioBytes audioStartOf(int descriptor, std::int64_t fileSize)
 {
     const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, fileSize), fileSize};
     const ByteRange beforeTagsAtEnd{afterTagsInFront.begin, trailingTagsStart(descriptor, afterTagsInFront)};
     if (!mayBeMpegAudio(descriptor, beforeTagsAtEnd))
         return {afterTagsInFront, std::nullopt};
-    const std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, beforeTagsAtEnd);
-    if (!mpeg)
+    const std::optional<MpegAudioStart> start = findFirstMpegFrame(descriptor, beforeTagsAtEnd);
+    if (!start)
         return {afterTagsInFront, std::nullopt};
-    return {mpeg->frames, mpeg->start};
+    return {{start->offset, beforeTagsAtEnd.end}, start};
+}
+
+// MPEG audio ends where its last frame ends: bytes after it are no audio,
+// whatever a tag's size says. Found by walking every frame, in the input's
+// turn, so that the file is read just before FFmpeg reads it, and not once
+// more for every input checked ahead.
+void findAudioEnd(int descriptor, AudioBytes& audio)
+{
+    if (!audio.mpegAudio)
+        return;
+    if (const std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, audio.range))
+        audio.range.end = mpeg->frames.end;
 }
 
 // Keeps the length a measuring pass was told, for the pass that writes.
@@ -94,7 +108,7 @@ CheckedInput checkInput(std::size_t index, std::string path, const DecodeOptions
         input.failure = std::move(input.opened.failure);
         return input;
     }
-    input.audio = audioBytesOf(input.opened.file.get(), input.opened.size);
+    input.audio = audioStartOf(input.opened.file.get(), input.opened.size);
     // What FFmpeg's probe said while the audio was looked for is not about
     // opening it.
     forgetFfmpegMessages();
@@ -119,6 +133,7 @@ PreparedInput prepareInput(CheckedInput checked, const DecodeOptions& options)
         input.failure = InputResult{0, std::move(input.opened.failure)};
         return input;
     }
+    findAudioEnd(input.opened.file.get(), input.audio);
     if (options.targetLoudness)
         measure(input, *options.targetLoudness, options);
     return input;

@@ -51,6 +51,15 @@ std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t of
     return MpegAudioStart{offset, chain->header};
 }
 
+std::optional<MpegAudioStart> findFirstMpegFrame(int descriptor, ByteRange area)
+{
+    FileBlocks bytes(descriptor);
+    const std::optional<MpegFrameChain> chain = findMpegFrameChain(bytes, area.begin, area.end);
+    if (!chain)
+        return std::nullopt;
+    return MpegAudioStart{chain->offset, chain->header};
+}
+
 std::optional<MpegAudio> findMpegAudio(int descriptor, ByteRange area)
 {
     FileBlocks bytes(descriptor);

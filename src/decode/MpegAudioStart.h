@@ -24,6 +24,10 @@ struct MpegAudioStart {
 std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset,
                                                  std::int64_t end = std::numeric_limits<std::int64_t>::max());
 
+// The first frame of an MPEG audio stream within area: the first header
+// that such frames follow. Reads no further than it must.
+std::optional<MpegAudioStart> findFirstMpegFrame(int descriptor, ByteRange area);
+
 // The frames of an MPEG audio stream within area: from the first header
 // that such frames follow to the end of the last frame, past damage in
 // between.
