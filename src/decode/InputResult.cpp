@@ -59,7 +59,7 @@ std::string lineOf(std::string_view word, std::string_view rest)
 }
 
 // The tags are bounded and free of control characters already.
-std::string tagLines(const InputTags& tags)
+std::string tagLines(const FileTags& tags)
 {
     std::string lines;
     for (const auto& [field, name] : tagFieldNames) {
