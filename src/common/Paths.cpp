@@ -12,21 +12,13 @@ namespace tessaloop {
 
 namespace {
 
-#ifdef PATH_MAX
 constexpr qsizetype systemPathLimit = PATH_MAX;
-#else
-constexpr qsizetype systemPathLimit = 32767; // Windows, with long paths
-#endif
 
 } // namespace
 
 PathRules PathRules::native()
 {
-#ifdef Q_OS_WIN
-    return windows();
-#else
     return posix();
-#endif
 }
 
 bool pathExists(const QString& path)

@@ -1,8 +1,6 @@
 #include "common/UndecodableNames.h"
 
 #include <QFile>
-
-#ifdef Q_OS_UNIX
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -10,11 +8,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#endif
 
 namespace tessaloop {
 
-#ifdef Q_OS_UNIX
 namespace {
 
 // ASCII reads the same in every encoding that names files: the common
@@ -46,12 +42,10 @@ bool forEachUndecodableEntry(const QString& folder,
 }
 
 } // namespace
-#endif
 
 QList<UndecodableEntry> undecodableEntries(const QString& folder)
 {
     QList<UndecodableEntry> found;
-#ifdef Q_OS_UNIX
     forEachUndecodableEntry(folder, [&found](DIR* listing, const char* bytes, const QString& name) {
         // Only its bytes reach it: the text names nothing, or another entry.
         struct stat status;
@@ -60,23 +54,15 @@ QList<UndecodableEntry> undecodableEntries(const QString& folder)
         if (S_ISDIR(status.st_mode) || S_ISREG(status.st_mode))
             found.append({name, S_ISDIR(status.st_mode)});
     });
-#else
-    Q_UNUSED(folder);
-#endif
     return found;
 }
 
 bool hasUndecodableEntryReadAs(const QString& folder, const QString& name)
 {
     bool found = false;
-#ifdef Q_OS_UNIX
     forEachUndecodableEntry(folder, [&found, &name](DIR*, const char*, const QString& read) {
         found = found || read == name;
     });
-#else
-    Q_UNUSED(folder);
-    Q_UNUSED(name);
-#endif
     return found;
 }
 

@@ -16,8 +16,8 @@ struct UndecodableEntry {
 };
 
 // The files and folders directly in folder (symbolic links followed) whose
-// names do not come back as the same bytes once read as text; none on
-// systems whose names are text (Windows), or when folder cannot be listed.
+// names do not come back as the same bytes once read as text; none when
+// folder cannot be listed.
 QList<UndecodableEntry> undecodableEntries(const QString& folder);
 
 // True when an entry of any kind directly in folder has a name that is not

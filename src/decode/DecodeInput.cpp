@@ -158,7 +158,7 @@ InputResult decodePrepared(PreparedInput& input, const DecodeOptions& options, A
         decoded = decodeAudio(opened.get(), input.audio, options, sink, listener);
     }
     if (!decoded.result.failure)
-        decoded.result.tags = readInputTags(opened.get(), input.opened.size, input.path, decoded.tagLayout, picture);
+        decoded.result.tags = readFileTags(opened.get(), input.opened.size, input.path, decoded.tagLayout, picture);
     return decoded.result;
 }
 

@@ -3,7 +3,7 @@
 #include "decode/AudioSink.h"
 #include "decode/FileRegions.h"
 #include "decode/InputResult.h"
-#include "decode/InputTags.h"
+#include "decode/FileTags.h"
 #include "decode/ReportSink.h"
 
 namespace tessaloop::decode {

@@ -1,5 +1,7 @@
 #include "decode/InputResult.h"
 
+#include "formats/DecoderReportWords.h"
+
 extern "C" {
 #include <libavutil/base64.h>
 }
@@ -51,36 +53,40 @@ std::string base64Of(const std::vector<std::uint8_t>& bytes)
     return text;
 }
 
-// The tags are bounded and free of control characters already.
-std::string tagLines(const InputTags& tags)
+std::string lineOf(std::string_view word, std::string_view rest)
 {
-    const std::pair<const char*, const std::string*> texts[] = {
-        {"title", &tags.title}, {"artist", &tags.artist}, {"album", &tags.album},
-        {"albumartist", &tags.albumArtist}, {"year", &tags.year}, {"genre", &tags.genre},
-        {"composer", &tags.composer},
-    };
+    return std::string(word) + ' ' + std::string(rest) + '\n';
+}
+
+// The tags are bounded and free of control characters already.
+std::string tagLines(const FileTags& tags)
+{
     std::string lines;
-    for (const auto& [name, text] : texts) {
-        if (!text->empty())
-            lines += std::string("tag ") + name + ' ' + *text + '\n';
+    for (const auto& [field, name] : tagFieldNames) {
+        if (const std::string& text = tagText(tags, field); !text.empty())
+            lines += lineOf(reportWord::tag, std::string(name) + ' ' + text);
     }
     if (tags.cover)
-        lines += "cover " + tags.cover->mimeType + ' ' + base64Of(tags.cover->data) + ' ' + tags.cover->description
-            + '\n';
+        lines += lineOf(reportWord::cover,
+                        tags.cover->mimeType + ' ' + base64Of(tags.cover->data) + ' ' + tags.cover->description);
     return lines;
 }
 
 // In the C locale's way of writing numbers, whatever the user's is.
+std::string decimal(double value, int places)
+{
+    std::array<char, 64> text{};
+    std::snprintf(text.data(), text.size(), "%.*f", places, value);
+    return text.data();
+}
+
 std::string loudnessLine(const std::optional<Loudness>& loudness)
 {
     if (!loudness)
         return {};
-    std::array<char, 64> line{};
-    if (loudness->integrated)
-        std::snprintf(line.data(), line.size(), "loudness %.2f %.6f\n", *loudness->integrated, loudness->truePeak);
-    else
-        std::snprintf(line.data(), line.size(), "loudness none %.6f\n", loudness->truePeak);
-    return line.data();
+    const std::string integrated =
+        loudness->integrated ? decimal(*loudness->integrated, 2) : std::string(reportWord::noLoudness);
+    return lineOf(reportWord::loudness, integrated + ' ' + decimal(loudness->truePeak, 6));
 }
 
 } // namespace
@@ -89,28 +95,28 @@ std::string_view failureKindName(FailureKind kind)
 {
     switch (kind) {
     case FailureKind::missing:
-        return "missing";
+        return failureWord::missing;
     case FailureKind::unreadable:
-        return "unreadable";
+        return failureWord::unreadable;
     case FailureKind::folder:
-        return "folder";
+        return failureWord::folder;
     case FailureKind::special:
-        return "special";
+        return failureWord::special;
     case FailureKind::empty:
-        return "empty";
+        return failureWord::empty;
     case FailureKind::changed:
-        return "changed";
+        return failureWord::changed;
     case FailureKind::noAudio:
         break;
     }
-    return "noaudio";
+    return failureWord::noAudio;
 }
 
 namespace {
 
 std::string failureWords(const Failure& failure)
 {
-    return std::string(failureKindName(failure.kind)) + ' ' + oneLine(failure.detail) + '\n';
+    return std::string(failureKindName(failure.kind)) + ' ' + oneLine(failure.detail);
 }
 
 } // namespace
@@ -118,19 +124,19 @@ std::string failureWords(const Failure& failure)
 std::string reportLines(const InputResult& result)
 {
     if (result.failure)
-        return "fail " + failureWords(*result.failure);
-    return tagLines(result.tags) + loudnessLine(result.loudnessSoFar) + "ok " + std::to_string(result.frames)
-        + '\n';
+        return lineOf(reportWord::fail, failureWords(*result.failure));
+    return tagLines(result.tags) + loudnessLine(result.loudnessSoFar)
+        + lineOf(reportWord::ok, std::to_string(result.frames));
 }
 
 std::string lengthLine(std::int64_t frames)
 {
-    return "length " + std::to_string(frames) + '\n';
+    return lineOf(reportWord::length, std::to_string(frames));
 }
 
 std::string refusalLine(std::size_t index, const Failure& failure)
 {
-    return "refused " + std::to_string(index) + ' ' + failureWords(failure);
+    return lineOf(reportWord::refused, std::to_string(index) + ' ' + failureWords(failure));
 }
 
 } // namespace tessaloop::decode

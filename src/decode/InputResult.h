@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/InputTags.h"
+#include "decode/FileTags.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,7 +32,7 @@ struct Loudness {
 struct InputResult {
     std::int64_t frames = 0;
     std::optional<Failure> failure;
-    InputTags tags = {};
+    FileTags tags = {};
     std::optional<Loudness> loudnessSoFar = {};
 };
 

@@ -129,11 +129,11 @@ FoundPictures picturesOf(TagLib::File& file)
     return fromId3v2(dynamic_cast<TagLib::ID3v2::Tag*>(tag));
 }
 
-std::optional<TagPicture> imageOf(const FoundPicture& found)
+std::optional<FilePicture> imageOf(const FoundPicture& found)
 {
-    if (found.data.isEmpty() || found.data.size() > TagPicture::coverLimit)
+    if (found.data.isEmpty() || found.data.size() > FilePicture::coverLimit)
         return std::nullopt;
-    TagPicture picture;
+    FilePicture picture;
     picture.data.assign(found.data.begin(), found.data.end());
     picture.mimeType = imageMimeType(picture.data);
     if (picture.mimeType.empty())
@@ -157,13 +157,13 @@ std::string imageMimeType(const std::vector<std::uint8_t>& data)
     return {};
 }
 
-std::optional<TagPicture> coverPictureOf(TagLib::File& file)
+std::optional<FilePicture> coverPictureOf(TagLib::File& file)
 {
-    std::optional<TagPicture> first;
+    std::optional<FilePicture> first;
     for (const FoundPicture& found : picturesOf(file)) {
         if (first && !found.frontCover)
             continue;
-        std::optional<TagPicture> image = imageOf(found);
+        std::optional<FilePicture> image = imageOf(found);
         if (image && found.frontCover)
             return image;
         if (!first)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/InputTags.h"
+#include "decode/FileTags.h"
 
 #include <optional>
 
@@ -15,7 +15,7 @@ namespace tessaloop::decode {
 // METADATA_BLOCK_PICTURE, MP4 covr, APEv2 "Cover Art", ASF WM/Picture).
 // Only a picture whose bytes are JPEG, PNG, GIF or WebP, of at most the
 // cover limit, counts: anything else a tag calls a picture is left out.
-std::optional<TagPicture> coverPictureOf(TagLib::File& file);
+std::optional<FilePicture> coverPictureOf(TagLib::File& file);
 
 // The MIME type of an image by its first bytes; empty for anything but
 // JPEG, PNG, GIF and WebP.

@@ -14,8 +14,11 @@ struct TagPicture {
 };
 
 // What the joined file can take over from one input's tags, as the decoder
-// read them: texts bounded and free of control characters, a cover only of
-// a known image format.
+// reported them (its "tag" and "cover" lines, tools/DecoderReports.h):
+// texts bounded and free of control characters, a cover only of a known
+// image format. The decoder's own, read from the file, are its FileTags
+// (decode/FileTags.h). The texts are the fields of
+// formats/DecoderReportWords.h, by the same names.
 struct InputTags {
     QString title = {};
     QString artist = {};

@@ -1,5 +1,6 @@
 #include "finish/JoinedTagContent.h"
 
+#include "formats/DecoderReportWords.h"
 #include "formats/DecoderStream.h"
 
 #include <QFileInfo>
@@ -11,17 +12,18 @@ namespace tessaloop {
 
 namespace {
 
-// Text tags that belong to the whole join rather than to one input.
-constexpr QString InputTags::*sharedTexts[] = {
-    &InputTags::artist, &InputTags::album, &InputTags::albumArtist,
-    &InputTags::year, &InputTags::genre, &InputTags::composer,
-};
+// Every text but the title belongs to the whole join rather than to one
+// input.
+bool belongsToTheJoin(TagField field)
+{
+    return field != TagField::title;
+}
 
 void takeWhatIsMissing(InputTags& shared, const InputTags& input)
 {
-    for (QString InputTags::*text : sharedTexts) {
-        if ((shared.*text).isEmpty())
-            shared.*text = input.*text;
+    for (const auto& [field, name] : tagFieldNames) {
+        if (belongsToTheJoin(field) && tagText(shared, field).isEmpty())
+            tagText(shared, field) = tagText(input, field);
     }
     if (!shared.cover)
         shared.cover = input.cover;

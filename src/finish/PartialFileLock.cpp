@@ -2,19 +2,15 @@
 
 #include <QFileInfo>
 
-#ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace tessaloop {
 
 namespace {
-
-#ifdef Q_OS_UNIX
 
 bool sameFile(const struct stat& a, const struct stat& b)
 {
@@ -46,15 +42,6 @@ bool holdNewFile(const QString& path, int descriptor)
     return pathNamesOpenFile(QFile::encodeName(path), descriptor);
 }
 
-#else
-
-bool holdNewFile(const QString&, int)
-{
-    return true;
-}
-
-#endif
-
 } // namespace
 
 PartialFileLock::~PartialFileLock()
@@ -79,23 +66,16 @@ PartialFileLock::Outcome PartialFileLock::create(const QString& path)
 
 bool PartialFileLock::releaseThrough(const std::function<bool()>& renameOrRemove)
 {
-#ifdef Q_OS_UNIX
     const bool done = renameOrRemove();
     if (done)
         release();
     return done;
-#else
-    release();
-    return renameOrRemove();
-#endif
 }
 
 void PartialFileLock::release()
 {
     m_file.close();
 }
-
-#ifdef Q_OS_UNIX
 
 std::optional<FileIdentity> identityOf(const QString& path)
 {
@@ -158,31 +138,5 @@ std::optional<FileIdentity> heldFileIdentity(const QString& path)
         return std::nullopt;
     return file.identity();
 }
-
-#else
-
-// Without the system's identities, a file is told by its path, links
-// resolved; two paths that hash alike only keep a file that could go.
-std::optional<FileIdentity> identityOf(const QString& path)
-{
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return std::nullopt;
-    return FileIdentity{0, quint64(qHash(canonical))};
-}
-
-bool removeIfUnheld(const QString& path, const QList<FileIdentity>& keep)
-{
-    const QFileInfo file(path);
-    const std::optional<FileIdentity> identity = identityOf(path);
-    return file.isFile() && !file.isSymLink() && !(identity && keep.contains(*identity)) && QFile::remove(path);
-}
-
-std::optional<FileIdentity> heldFileIdentity(const QString&)
-{
-    return std::nullopt;
-}
-
-#endif
 
 } // namespace tessaloop

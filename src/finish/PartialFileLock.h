@@ -11,11 +11,10 @@ namespace tessaloop {
 
 // A file that this program creates and holds while it is written, so that
 // another join can tell a file still being written from one that a killed
-// program left behind. The file stays open here; on POSIX systems it is held
-// by an exclusive flock on that open file, which the system drops when the
+// program left behind. The file stays open here and is held by an
+// exclusive flock on that open file, which the system drops when the
 // program ends, however it ends, and which another process opening the same
-// file (the encoder, which truncates it) does not disturb. Elsewhere the
-// open file is the hold: the system removes no file that is open.
+// file (the encoder, which truncates it) does not disturb.
 class PartialFileLock {
 public:
     enum class Outcome {

@@ -1,6 +1,5 @@
 #include "gui/SingleInstance.h"
 
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,11 +9,9 @@
 
 #include <climits>
 
-#ifdef Q_OS_UNIX
 #include <sys/socket.h>
 #include <sys/types.h>
 #include <unistd.h>
-#endif
 
 namespace tessaloop {
 
@@ -32,13 +29,7 @@ constexpr int probeTimeoutMs = 1000;
 
 QString userKey()
 {
-#ifdef Q_OS_UNIX
     return QString::number(::getuid());
-#else
-    const QByteArray home = QDir::homePath().toUtf8();
-    return QString::fromLatin1(
-        QCryptographicHash::hash(home, QCryptographicHash::Sha256).toHex().left(16));
-#endif
 }
 
 QByteArray encodedMessage(const QStringList& entries)
@@ -55,18 +46,9 @@ QByteArray encodedMessage(const QStringList& entries)
 bool servedByThisUser(const QLocalSocket& socket)
 {
     const auto descriptor = int(socket.socketDescriptor());
-#if defined(Q_OS_LINUX)
     ucred peer{};
     socklen_t size = sizeof peer;
     return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == ::getuid();
-#elif defined(Q_OS_UNIX)
-    uid_t user = 0;
-    gid_t group = 0;
-    return ::getpeereid(descriptor, &user, &group) == 0 && user == ::getuid();
-#else
-    Q_UNUSED(descriptor);
-    return true;
-#endif
 }
 
 int remainingMs(const QDeadlineTimer& deadline)
@@ -79,15 +61,11 @@ int remainingMs(const QDeadlineTimer& deadline)
 QString SingleInstance::socketName()
 {
     const QString name = QStringLiteral("tessaloop-") + userKey();
-#ifdef Q_OS_UNIX
     // Only in a folder that no other user can enter: the user's runtime
     // folder, which Qt makes in the temporary folder where the session has
     // none, and refuses when another user owns it or can enter it.
     const QString runtimeFolder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     return runtimeFolder.isEmpty() ? QString() : runtimeFolder + QLatin1Char('/') + name;
-#else
-    return name;
-#endif
 }
 
 SingleInstance::SingleInstance(QString name, QObject* parent)

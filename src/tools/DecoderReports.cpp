@@ -1,21 +1,35 @@
 #include "tools/DecoderReports.h"
 
+#include "formats/DecoderReportWords.h"
+
 #include <utility>
 
 namespace tessaloop {
 
 namespace {
 
+// The decoder's words are plain C++; Qt reads them through these views.
+QByteArrayView bytesOf(std::string_view word)
+{
+    return QByteArrayView(word.data(), qsizetype(word.size()));
+}
+
+QLatin1StringView textOf(std::string_view word)
+{
+    return QLatin1StringView(word.data(), qsizetype(word.size()));
+}
+
 std::optional<DecoderReport::Kind> failureKind(QByteArrayView word)
 {
     using Kind = DecoderReport::Kind;
-    static const std::pair<const char*, Kind> kinds[] = {
-        {"missing", Kind::Missing}, {"unreadable", Kind::Unreadable}, {"folder", Kind::Folder},
-        {"special", Kind::Special}, {"empty", Kind::Empty},           {"noaudio", Kind::NoAudio},
-        {"changed", Kind::Changed},
+    static const std::pair<std::string_view, Kind> kinds[] = {
+        {failureWord::missing, Kind::Missing}, {failureWord::unreadable, Kind::Unreadable},
+        {failureWord::folder, Kind::Folder},   {failureWord::special, Kind::Special},
+        {failureWord::empty, Kind::Empty},     {failureWord::noAudio, Kind::NoAudio},
+        {failureWord::changed, Kind::Changed},
     };
     for (const auto& [name, kind] : kinds) {
-        if (word == name)
+        if (word == bytesOf(name))
             return kind;
     }
     return std::nullopt;
@@ -75,7 +89,7 @@ std::optional<DecoderReport> loudnessReport(QByteArrayView rest)
     report.loudness.truePeak = peak.toDouble(&isNumber);
     if (!isNumber)
         return std::nullopt;
-    if (integrated == "none")
+    if (integrated == bytesOf(reportWord::noLoudness))
         return report;
     report.loudness.integrated = integrated.toDouble(&isNumber);
     return isNumber ? std::optional(report) : std::nullopt;
@@ -87,28 +101,28 @@ std::optional<DecoderReport> DecoderReport::parse(QByteArrayView line)
 {
     const auto [word, rest] = firstWordAndRest(line);
     DecoderReport report;
-    if (word == "ok" || word == "length") {
+    if (word == bytesOf(reportWord::ok) || word == bytesOf(reportWord::length)) {
         const auto frames = count(rest);
         if (!frames)
             return std::nullopt;
-        report.kind = word == "ok" ? Kind::Decoded : Kind::Length;
+        report.kind = word == bytesOf(reportWord::ok) ? Kind::Decoded : Kind::Length;
         report.sampleFrames = *frames;
         return report;
     }
-    if (word == "tag") {
+    if (word == bytesOf(reportWord::tag)) {
         const auto [name, text] = firstWordAndRest(rest);
         report.kind = Kind::Tag;
         report.tagName = QString::fromLatin1(name);
         report.text = QString::fromUtf8(text);
         return report;
     }
-    if (word == "cover")
+    if (word == bytesOf(reportWord::cover))
         return coverReport(rest);
-    if (word == "loudness")
+    if (word == bytesOf(reportWord::loudness))
         return loudnessReport(rest);
-    if (word == "refused")
+    if (word == bytesOf(reportWord::refused))
         return refusalReport(rest);
-    if (word != "fail")
+    if (word != bytesOf(reportWord::fail))
         return std::nullopt;
     return failureReport(rest);
 }
@@ -142,14 +156,9 @@ void addTag(InputTags& tags, const DecoderReport& report)
         tags.cover = report.picture;
         return;
     }
-    static const std::pair<const char*, QString InputTags::*> fields[] = {
-        {"title", &InputTags::title}, {"artist", &InputTags::artist}, {"album", &InputTags::album},
-        {"albumartist", &InputTags::albumArtist}, {"year", &InputTags::year}, {"genre", &InputTags::genre},
-        {"composer", &InputTags::composer},
-    };
-    for (const auto& [name, field] : fields) {
-        if (report.tagName == QLatin1String(name))
-            tags.*field = report.text;
+    for (const auto& [field, name] : tagFieldNames) {
+        if (report.tagName == textOf(name))
+            tagText(tags, field) = report.text;
     }
 }
 

@@ -4,31 +4,14 @@
 
 #include <QEventLoop>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-#ifdef Q_OS_UNIX
 #include <csignal>
-#include <unistd.h>
-#endif
-#ifdef Q_OS_LINUX
 #include <sys/prctl.h>
-#endif
+#include <unistd.h>
 
 namespace tessaloop {
 
 namespace {
 
-void hideConsoleWindow([[maybe_unused]] QProcess& process)
-{
-#ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* arguments) {
-        arguments->flags |= CREATE_NO_WINDOW;
-    });
-#endif
-}
-
-#ifdef Q_OS_LINUX
 // Runs in the child between fork and exec. The tool is killed as soon as the
 // program ends, however it ends (closed, killed, its display lost), so no
 // sox or ffmpeg goes on writing as an orphan. A program that ended before
@@ -39,9 +22,7 @@ void endWithProgram(pid_t program)
     if (::getppid() != program)
         ::_exit(127);
 }
-#endif
 
-#ifdef Q_OS_UNIX
 // The program may ignore a broken pipe (a terminal's reader gone); a tool
 // in a chain of pipes ends on one as it normally does.
 void restoreBrokenPipeDefault()
@@ -51,7 +32,6 @@ void restoreBrokenPipeDefault()
     sigemptyset(&action.sa_mask);
     ::sigaction(SIGPIPE, &action, nullptr);
 }
-#endif
 
 } // namespace
 
@@ -104,15 +84,10 @@ ProcessRun::~ProcessRun()
 
 void ProcessRun::prepare(QProcess& process)
 {
-    hideConsoleWindow(process);
-#ifdef Q_OS_LINUX
     process.setChildProcessModifier([program = ::getpid()] {
         endWithProgram(program);
         restoreBrokenPipeDefault();
     });
-#elif defined(Q_OS_UNIX)
-    process.setChildProcessModifier(restoreBrokenPipeDefault);
-#endif
 }
 
 bool ProcessRun::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)

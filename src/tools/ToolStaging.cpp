@@ -13,39 +13,17 @@
 
 namespace tessaloop {
 
-namespace {
-
-QString programName(const char* baseName)
-{
-#ifdef Q_OS_WIN
-    return QLatin1String(baseName) + QStringLiteral(".exe");
-#else
-    return QLatin1String(baseName);
-#endif
-}
-
-QString libraryName([[maybe_unused]] const char* windowsName, [[maybe_unused]] const char* posixName)
-{
-#ifdef Q_OS_WIN
-    return QLatin1String(windowsName);
-#else
-    return QLatin1String(posixName);
-#endif
-}
-
-} // namespace
-
 const std::vector<ToolRow>& toolSet()
 {
     // Lines: load, check, write, remove.
     static const std::vector<ToolRow> rows{
-        {programName("sox"), true, QStringLiteral("the Debian packages sox and libsox-fmt-mp3"),
+        {QStringLiteral("sox"), true, QStringLiteral("the Debian packages sox and libsox-fmt-mp3"),
          110, 112, 114, 184},
-        {libraryName("LibMad.dll", "libmad.so.0"), false, {}, 116, 118, 120, 186},
-        {libraryName("LibMp3Lame.dll", "libmp3lame.so.0"), false, {}, 122, 124, 126, 188},
-        {libraryName("pthreadgc2.dll", "libpthread.so.0"), false, {}, 128, 130, 132, 190},
-        {libraryName("zlib1.dll", "libz.so.1"), false, {}, 134, 136, 138, 192},
-        {programName("ffmpeg"), true, QStringLiteral("the Debian package ffmpeg"), 140, 142, 142, 194},
+        {QStringLiteral("libmad.so.0"), false, {}, 116, 118, 120, 186},
+        {QStringLiteral("libmp3lame.so.0"), false, {}, 122, 124, 126, 188},
+        {QStringLiteral("libpthread.so.0"), false, {}, 128, 130, 132, 190},
+        {QStringLiteral("libz.so.1"), false, {}, 134, 136, 138, 192},
+        {QStringLiteral("ffmpeg"), true, QStringLiteral("the Debian package ffmpeg"), 140, 142, 142, 194},
     };
     return rows;
 }
@@ -191,20 +169,20 @@ void ToolStaging::removePrivateFolder()
         m_folder->remove();
 }
 
-QString findDecoder(const QString& programFolder)
-{
-    const QString name = programName("tessaloop-decode");
-    const QFileInfo beside(QDir(programFolder).filePath(name));
-    if (!programFolder.isEmpty() && beside.isFile() && beside.isExecutable())
-        return beside.absoluteFilePath();
-    return QStandardPaths::findExecutable(name);
-}
-
 namespace {
 
+const QString decoderProgram = QStringLiteral("tessaloop-decode");
 const QString decoderPackage = QStringLiteral("the Debian package tessaloop");
 
 } // namespace
+
+QString findDecoder(const QString& programFolder)
+{
+    const QFileInfo beside(QDir(programFolder).filePath(decoderProgram));
+    if (!programFolder.isEmpty() && beside.isFile() && beside.isExecutable())
+        return beside.absoluteFilePath();
+    return QStandardPaths::findExecutable(decoderProgram);
+}
 
 QString toolCannotStartProblem(const QString& program, const QString& why)
 {
@@ -222,7 +200,7 @@ QString missingDecoderProblem()
 {
     return QStringLiteral("The program \"%1\", which decodes the files, was not found beside Tessaloop. Please "
                           "reinstall %2.")
-        .arg(programName("tessaloop-decode"), decoderPackage);
+        .arg(decoderProgram, decoderPackage);
 }
 
 void deleteFileQuietly(const QString& path)

@@ -1,4 +1,4 @@
-#include "decode/InputTags.h"
+#include "decode/FileTags.h"
 
 #include "decode/ChapterFrames.h"
 #include "decode/TagPictures.h"
@@ -100,10 +100,10 @@ std::string yearOf(const std::string& date)
     return {};
 }
 
-InputTags tagsOf(TagLib::File& file, PictureWanted picture)
+FileTags tagsOf(TagLib::File& file, PictureWanted picture)
 {
     const TagLib::PropertyMap properties = file.properties();
-    InputTags tags;
+    FileTags tags;
     tags.title = propertyText(properties, {"TITLE"});
     tags.artist = propertyText(properties, {"ARTIST"});
     tags.album = propertyText(properties, {"ALBUM"});
@@ -119,8 +119,8 @@ InputTags tagsOf(TagLib::File& file, PictureWanted picture)
 
 } // namespace
 
-InputTags readInputTags(int descriptor, std::int64_t size, const std::string& name, TagLayout layout,
-                        PictureWanted picture)
+FileTags readFileTags(int descriptor, std::int64_t size, const std::string& name, TagLayout layout,
+                      PictureWanted picture)
 {
     // TagLib 1.13 counts positions in a long.
     if (size > LONG_MAX)

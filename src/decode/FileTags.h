@@ -7,8 +7,10 @@
 
 namespace tessaloop::decode {
 
-// A picture of a known image format, at most coverLimit bytes.
-struct TagPicture {
+// A picture that a file's tags hold, of a known image format, at most
+// coverLimit bytes, as the decoder reads it (the join's TagPicture is
+// what it makes of the "cover" line).
+struct FilePicture {
     static constexpr std::size_t coverLimit = 16 * 1024 * 1024;
 
     std::string mimeType; // from the picture's own bytes, never from the tag
@@ -16,9 +18,12 @@ struct TagPicture {
     std::string description;
 };
 
-// What the joined file can take over from one input's tags, each text
-// bounded (boundedTagText).
-struct InputTags {
+// What the joined file can take over from the tags of one file, as the
+// decoder reads them from the file itself, each text bounded
+// (boundedTagText). The decoder writes them in its report lines; the join
+// reads them back into its own InputTags (finish/InputTags.h). The texts
+// are the fields of formats/DecoderReportWords.h, by the same names.
+struct FileTags {
     std::string title = {};
     std::string artist = {};
     std::string album = {};
@@ -26,7 +31,7 @@ struct InputTags {
     std::string year = {}; // the first four digits in a row of the date
     std::string genre = {};
     std::string composer = {};
-    std::optional<TagPicture> cover = {}; // the front cover, or else the first picture
+    std::optional<FilePicture> cover = {}; // the front cover, or else the first picture
 };
 
 // How a file keeps its tags, as its container tells.
@@ -53,7 +58,7 @@ enum class PictureWanted { no, yes };
 // Reads the tags of an open file with TagLib, read-only through the
 // descriptor; name is the file's path, for TagLib's messages. A file whose
 // tags cannot be read, or are too large to read, has none.
-InputTags readInputTags(int descriptor, std::int64_t size, const std::string& name, TagLayout layout,
-                        PictureWanted picture);
+FileTags readFileTags(int descriptor, std::int64_t size, const std::string& name, TagLayout layout,
+                      PictureWanted picture);
 
 } // namespace tessaloop::decode
