@@ -54,7 +54,6 @@ private:
 
     void handle(Trap& trap);
     bool passesChecks(Trap& trap);
-    void join(Trap& trap);
     void walk(Trap& trap);
     void chooseOutput(Trap& trap);
     void tellOutcome(Trap& trap);
@@ -112,8 +111,13 @@ void JoinJob::Run::handle(Trap& trap)
         m_job.m_current = this;
         m_owner = true;
     });
-    if (passesChecks(trap))
-        join(trap);
+    if (passesChecks(trap)) {
+        trap.at(108, [this] { controls().setBusy(true); });
+        m_staging.stage(trap);
+        walk(trap);
+        m_staging.removeStaged(trap);
+        tellOutcome(trap);
+    }
     trap.at(212, [this] { m_job.m_joining = false; });
 }
 
@@ -142,15 +146,6 @@ bool JoinJob::Run::passesChecks(Trap& trap)
         return false;
     }
     return true;
-}
-
-void JoinJob::Run::join(Trap& trap)
-{
-    trap.at(108, [this] { controls().setBusy(true); });
-    m_staging.stage(trap);
-    walk(trap);
-    m_staging.removeStaged(trap);
-    tellOutcome(trap);
 }
 
 // Reads the list once, entry by entry, and hands each entry to the tools as

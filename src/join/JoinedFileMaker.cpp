@@ -1,14 +1,17 @@
 #include "join/JoinedFileMaker.h"
 
 #include "common/Paths.h"
+#include "tools/BackgroundTask.h"
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
 #include "join/JoinChecks.h"
-#include "join/JoinRun.h"
+#include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolStaging.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -53,7 +56,7 @@ void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
     if (choices.progress)
         m_tools->setProgressListener(choices.progress);
     m_tools->setOnInputFailed([this] { fail(m_tools->inputFailure()); });
-    m_tools->start();
+    m_toolsStarted = m_tools->start();
 }
 
 QString JoinedFileMaker::whyToolsCannotStart(const Choices& choices, const QString& firstEntry)
@@ -87,20 +90,52 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
         return true;
     bool interrupted = false;
     if (!failed()) {
-        JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_chapters});
-        const RunResult result =
-            m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
+        const RunResult result = waitAndFinish(bar, entryCount);
         interrupted = result.interrupted;
         // The user never saw the hidden file the tools wrote: their words
         // name Joined.mp3 instead.
         if (!result.succeeded())
-            fail(result.failureReason().replace(m_output->temporaryPath(), m_output->finalPath()));
+            fail(whyFailed(result).replace(m_output->temporaryPath(), m_output->finalPath()));
         else if (!m_cancelled)
             m_joined = m_output->commit(&m_failure);
     }
     m_tools->kill();
     m_output->discard();
     return !interrupted;
+}
+
+// Waits for the rest of the tools' run, then finishes what sox wrote (its
+// tag, chapters and Info frame) on a thread of its own, with one waiting
+// counter on the bar through both.
+RunResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
+{
+    if (!m_toolsStarted)
+        return m_tools->result();
+    WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
+    RunResult result = m_runner.waitFor(*m_tools, counter);
+    if (result.succeeded()) {
+        const FinishOptions options{.chapters = m_chapters, .loudness = m_tools->joinedLoudness()};
+        BackgroundTask finishing([path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
+            return finishJoinedFile(path, inputs, options);
+        });
+        result = m_runner.runAndWait(finishing, counter);
+    }
+    CommandRunner::endWaiting(counter);
+    return result;
+}
+
+// A failure to write, whatever words the tool found for it, is a full or
+// read-only disk when the output's disk is now one. The partial file is
+// still held open here: what sox wrote of it still takes its room, even
+// when sox removed its name on failing.
+QString JoinedFileMaker::whyFailed(const RunResult& result) const
+{
+    if (result.started && !result.interrupted && !m_tools->failedAtAnInput()) {
+        const QString problem = OutputFile::diskProblem(QFileInfo(m_output->temporaryPath()).absolutePath());
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return result.failureReason();
 }
 
 void JoinedFileMaker::cancel()

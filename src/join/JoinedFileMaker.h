@@ -64,9 +64,12 @@ public:
 private:
     void start(const Choices& choices, const QString& firstEntry);
     static QString whyToolsCannotStart(const Choices& choices, const QString& firstEntry);
+    RunResult waitAndFinish(ProgressDisplay& bar, int entryCount);
+    QString whyFailed(const RunResult& result) const;
 
     CommandRunner& m_runner;
     bool m_started = false;
+    bool m_toolsStarted = false;
     bool m_chapters = true;
     std::unique_ptr<OutputFile> m_output;
     std::unique_ptr<JoinPipeline> m_tools;

@@ -9,6 +9,16 @@ namespace tessaloop {
 
 class ProgressDisplay;
 
+// One "Please wait.. " counter on a bar, which may go on across several
+// waits: its text and value, and the polls counted so far.
+struct WaitCounter {
+    ProgressDisplay* bar = nullptr; // null: nothing is shown
+    QString progressText;
+    int progressValue = 0;
+    int progressCount = 1;
+    int ticks = 0;
+};
+
 // Runs the tools and waits for them without blocking the window: every
 // 100 ms, or at once when the run ends, it looks again, and keeps a progress
 // bar alive with a "Please wait.. " counter. One program or a whole chain of
@@ -25,14 +35,21 @@ public:
                          ProgressDisplay* bar = nullptr, const QString& progressText = {},
                          int progressValue = 0, int progressCount = 1);
 
+    // Starts run and waits for it, going on with counter; the bar keeps the
+    // counter's text until endWaiting().
+    RunResult runAndWait(ToolRun& run, WaitCounter& counter);
+    // Waits for a run already started, going on with counter.
+    RunResult waitFor(ToolRun& run, WaitCounter& counter);
+    // Puts the counter's text back on its bar.
+    static void endWaiting(const WaitCounter& counter);
+
     // Kills every process of the running run; the wait ends at once. Every
     // later run of this runner returns at once as cancelled.
     void cancel();
     bool cancelled() const { return m_wait.interrupted(); }
 
 private:
-    void showWaiting(ProgressDisplay& bar, int waitTicks, const QString& progressText,
-                     int progressValue, int progressCount);
+    static void showWaiting(const WaitCounter& counter);
 
     InterruptibleWait m_wait;
     ToolRun* m_running = nullptr;
