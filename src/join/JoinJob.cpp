@@ -1,7 +1,7 @@
 #include "join/JoinJob.h"
 
 #include "common/Paths.h"
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "common/UserDialogs.h"
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
