@@ -13,15 +13,17 @@
 #include "tools/ToolStaging.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 namespace tessaloop {
 
 // One run of "Start Joining", from its re-entry test to its last statement.
-class JoinJob::Run {
+class JoinJob::Attempt {
 public:
-    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner)
+    explicit Attempt(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner)
     {
-        m_maker.setOnFailure([this] { m_pause.wake(); });
+        QObject::connect(&m_maker, &JoinedFileMaker::failureFound, [this] { m_pause.wake(); });
+        QObject::connect(&m_maker, &JoinedFileMaker::progress, &job, &JoinJob::progress);
     }
 
     void execute()
@@ -61,7 +63,7 @@ private:
     Check checkOutputFolder();
     Check refuseIf(const QString& problem);
     void readEntry();
-    JoinedFileMaker::Choices choices() const;
+    JoinedFileMaker::Setup setup() const;
     // A wait cut short by anything but a cancel or a failure means the
     // application is quitting: the join ends as if cancelled.
     void endIfCutShort(bool waitCompleted)
@@ -102,13 +104,14 @@ private:
 
 // The handler: its re-entry test, the checks, the join and its outcome;
 // every way through it ends at 212, except a call while a join runs.
-void JoinJob::Run::handle(Trap& trap)
+void JoinJob::Attempt::handle(Trap& trap)
 {
     if (!trap.when(100, [this] { return !m_job.m_joining; }))
         return;
     trap.at(102, [this] {
         m_job.m_joining = true;
         m_job.m_current = this;
+        m_job.m_outcome = {};
         m_owner = true;
     });
     if (passesChecks(trap)) {
@@ -123,7 +126,7 @@ void JoinJob::Run::handle(Trap& trap)
 
 // A join that cannot succeed says so before the walk and ends there. A
 // check that fails to run counts as passed.
-bool JoinJob::Run::passesChecks(Trap& trap)
+bool JoinJob::Attempt::passesChecks(Trap& trap)
 {
     switch (trap.value(104, [this] { return checkList(); }).value_or(Check::Passed)) {
     case Check::Passed:
@@ -153,7 +156,7 @@ bool JoinJob::Run::passesChecks(Trap& trap)
 // on to the next entry; a failed 146 still walks, a failed 178 ends the
 // walk. A join that is known to fail ends its walk there, without a pause
 // more, and goes on to its outcome.
-void JoinJob::Run::walk(Trap& trap)
+void JoinJob::Attempt::walk(Trap& trap)
 {
     trap.at(144, [this] { m_soxProgram = m_staging.soxProgram(); });
     const auto firstEntry = [this] {
@@ -171,7 +174,11 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
         trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
-        trap.at(174, [this] { m_maker.handOver(m_currentEntry, choices(), m_firstEntry); });
+        trap.at(174, [this] {
+            if (!m_maker.started())
+                m_maker.start(setup());
+            m_maker.handOver(m_currentEntry);
+        });
         if (!m_maker.failed())
             trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
     }
@@ -182,7 +189,7 @@ void JoinJob::Run::walk(Trap& trap)
 // The first entry names the output and gives the bitrate. 154 and 162 skip
 // the statements after them only when they ran: a failed one goes on with
 // the next statement, as every failed statement does.
-void JoinJob::Run::chooseOutput(Trap& trap)
+void JoinJob::Attempt::chooseOutput(Trap& trap)
 {
     const QString joinedName = QStringLiteral("Joined.mp3");
     m_firstEntry = m_currentEntry;
@@ -201,15 +208,19 @@ void JoinJob::Run::chooseOutput(Trap& trap)
         trap.at(164, [this] { m_bitrateText = probe().bitrateOfFile(m_currentEntry); });
 }
 
-void JoinJob::Run::tellOutcome(Trap& trap)
+void JoinJob::Attempt::tellOutcome(Trap& trap)
 {
     trap.at(196, [this] { controls().setBusy(false); });
     trap.at(198, [this] { bar().setValue(0); });
     trap.at(200, [this] { bar().setText(ProgressDisplay::restingText()); });
     const bool done = trap.when(202, [this] { return m_maker.joined() && pathExists(m_outputPath); })
-                      && trap.at(204, [this] { message(QStringLiteral("Done.")); });
+                      && trap.at(204, [this] {
+                             m_job.m_outcome.joinedPath = m_outputPath;
+                             message(QStringLiteral("Done."));
+                         });
     if (!done) {
         trap.at(206, [this] {
+            m_job.m_outcome.failure = m_maker.failure();
             const QString why =
                 m_maker.failure().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_maker.failure();
             message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
@@ -217,14 +228,14 @@ void JoinJob::Run::tellOutcome(Trap& trap)
     }
 }
 
-JoinJob::Run::Check JoinJob::Run::checkList()
+JoinJob::Attempt::Check JoinJob::Attempt::checkList()
 {
     if (controls().fileCount() == 0)
         return Check::Missing;
     return refuseIf(problemWithList(controls()));
 }
 
-JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
+JoinJob::Attempt::Check JoinJob::Attempt::checkOutputFolder()
 {
     if (!folderExists(controls().outputFolderText()))
         return Check::Missing;
@@ -234,7 +245,7 @@ JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
 }
 
 // A problem found is told in plain words.
-JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
+JoinJob::Attempt::Check JoinJob::Attempt::refuseIf(const QString& problem)
 {
     if (problem.isEmpty())
         return Check::Passed;
@@ -244,7 +255,7 @@ JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
 
 // The list may have changed since the walk began: an entry that is gone is
 // never read; the statement fails and the join ends in its outcome.
-void JoinJob::Run::readEntry()
+void JoinJob::Attempt::readEntry()
 {
     m_currentEntry.clear();
     if (m_position > controls().fileCount()) {
@@ -259,18 +270,18 @@ void JoinJob::Run::readEntry()
 }
 
 // A tool that could not be found was told by its own statement.
-JoinedFileMaker::Choices JoinJob::Run::choices() const
+JoinedFileMaker::Setup JoinJob::Attempt::setup() const
 {
     return {.outputPath = m_outputPath,
             .inputs = m_inputs,
+            .firstEntry = m_firstEntry,
             .bitrateText = m_bitrateText,
             .ffmpegProblem = m_staging.ffmpegProblem(),
             .soxProgram = m_soxProgram,
             .soxProblem = m_staging.soxProblem(),
             .decoderProgram = findDecoder(m_job.m_programFolder),
-            .chapters = m_job.m_chapters,
-            .level = m_job.m_level,
-            .progress = m_job.m_toolProgress};
+            .options = m_job.m_options,
+            .followProgress = m_job.isSignalConnected(QMetaMethod::fromSignal(&JoinJob::progress))};
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)
@@ -285,8 +296,8 @@ JoinJob::~JoinJob()
 
 void JoinJob::start()
 {
-    Run run(*this);
-    run.execute();
+    Attempt attempt(*this);
+    attempt.execute();
 }
 
 bool JoinJob::isJoining() const

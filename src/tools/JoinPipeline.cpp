@@ -53,9 +53,9 @@ JoinPipeline::~JoinPipeline()
     kill();
 }
 
-void JoinPipeline::setProgressListener(Progress listener)
+void JoinPipeline::followProgress()
 {
-    m_progress = std::move(listener);
+    m_followsProgress = true;
     // sox's -S shows, among other things, the time of the audio read so far.
     m_encoder.setArguments(QStringList{QStringLiteral("-S")} + m_encoder.arguments());
     QObject::connect(&m_encoder, &QProcess::readyReadStandardError, &m_encoder,
@@ -133,8 +133,7 @@ void JoinPipeline::takeReport(QByteArrayView line)
         return;
     default:
         m_failedInput = report;
-        if (m_onInputFailed)
-            m_onInputFailed();
+        emit inputFailed();
     }
 }
 
@@ -196,8 +195,8 @@ void JoinPipeline::readEncoderProgress()
 
 void JoinPipeline::tellProgress()
 {
-    if (m_progress && inputInHand() < m_inputs.size())
-        m_progress(inputInHand(), inputDone());
+    if (m_followsProgress && inputInHand() < m_inputs.size())
+        emit progress(inputInHand(), inputDone());
 }
 
 // sox counts the seconds it has read of the joined audio.
