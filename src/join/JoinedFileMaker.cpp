@@ -87,7 +87,7 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
         return true;
     bool interrupted = false;
     if (!failed()) {
-        const RunResult result = waitAndFinish(bar, entryCount);
+        const ToolResult result = waitAndFinish(bar, entryCount);
         interrupted = result.interrupted;
         // The user never saw the hidden file the tools wrote: their words
         // name Joined.mp3 instead.
@@ -104,12 +104,12 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
 // Waits for the rest of the tools' run, then finishes what sox wrote (its
 // tag, chapters and Info frame) on a thread of its own, with one waiting
 // counter on the bar through both.
-RunResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
+ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
 {
     if (!m_toolsStarted)
         return m_tools->result();
     WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
-    RunResult result = m_runner.waitFor(*m_tools, counter);
+    ToolResult result = m_runner.waitFor(*m_tools, counter);
     if (result.succeeded()) {
         const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
         BackgroundTask finishing([path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
@@ -125,7 +125,7 @@ RunResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
 // read-only disk when the output's disk is now one. The partial file is
 // still held open here: what sox wrote of it still takes its room, even
 // when sox removed its name on failing.
-QString JoinedFileMaker::whyFailed(const RunResult& result) const
+QString JoinedFileMaker::whyFailed(const ToolResult& result) const
 {
     if (result.started && !result.interrupted && !m_tools->failedAtAnInput()) {
         const QString problem = OutputFile::diskProblem(QFileInfo(m_output->temporaryPath()).absolutePath());

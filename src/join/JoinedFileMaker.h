@@ -71,8 +71,8 @@ signals:
 
 private:
     static QString whyToolsCannotStart(const Setup& setup);
-    RunResult waitAndFinish(ProgressDisplay& bar, int entryCount);
-    QString whyFailed(const RunResult& result) const;
+    ToolResult waitAndFinish(ProgressDisplay& bar, int entryCount);
+    QString whyFailed(const ToolResult& result) const;
 
     CommandRunner& m_runner;
     bool m_started = false;

@@ -36,9 +36,9 @@ void BackgroundTask::kill()
     }
 }
 
-RunResult BackgroundTask::result()
+ToolResult BackgroundTask::result()
 {
-    RunResult result;
+    ToolResult result;
     result.started = m_thread != nullptr;
     result.failure = m_failure;
     return result;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ToolRun.h"
+#include "tools/Waitable.h"
 
 #include <functional>
 #include <memory>
@@ -12,7 +12,7 @@ namespace tessaloop {
 // Work that CommandRunner waits for like a tool, done on a thread of its own
 // so that the window stays alive through it. The work returns why it failed,
 // or an empty text; it cannot be cut short, so kill() waits for it.
-class BackgroundTask : public ToolRun {
+class BackgroundTask : public Waitable {
 public:
     explicit BackgroundTask(std::function<QString()> work);
     ~BackgroundTask() override;
@@ -20,7 +20,7 @@ public:
     bool start() override;
     bool isRunning() const override;
     void kill() override;
-    RunResult result() override;
+    ToolResult result() override;
 
 private:
     std::function<QString()> m_work;

@@ -1,6 +1,6 @@
 #include "tools/CommandRunner.h"
 
-#include "tools/ProcessRun.h"
+#include "tools/ToolProcess.h"
 #include "common/ProgressDisplay.h"
 #include "tools/WaitDisplay.h"
 
@@ -12,28 +12,28 @@ constexpr std::chrono::milliseconds pollInterval{100};
 
 } // namespace
 
-RunResult CommandRunner::runAndWait(const QString& program, const QStringList& arguments,
+ToolResult CommandRunner::runAndWait(const QString& program, const QStringList& arguments,
                                     ProgressDisplay* bar, const QString& progressText,
                                     int progressValue, int progressCount)
 {
-    ProcessRun run(program, arguments);
+    ToolProcess run(program, arguments);
     return runAndWait(run, bar, progressText, progressValue, progressCount);
 }
 
-RunResult CommandRunner::runAndWait(ToolRun& run, ProgressDisplay* bar, const QString& progressText,
+ToolResult CommandRunner::runAndWait(Waitable& run, ProgressDisplay* bar, const QString& progressText,
                                     int progressValue, int progressCount)
 {
     WaitCounter counter{bar, progressText, progressValue, progressCount};
-    RunResult result = runAndWait(run, counter);
+    ToolResult result = runAndWait(run, counter);
     if (result.started)
         endWaiting(counter);
     return result;
 }
 
-RunResult CommandRunner::runAndWait(ToolRun& run, WaitCounter& counter)
+ToolResult CommandRunner::runAndWait(Waitable& run, WaitCounter& counter)
 {
     if (cancelled()) {
-        RunResult result;
+        ToolResult result;
         result.crashed = true;
         result.interrupted = true;
         return result;
@@ -46,7 +46,7 @@ RunResult CommandRunner::runAndWait(ToolRun& run, WaitCounter& counter)
 // Each poll waits for the rest of its 100 ms with the window's events
 // running; the end of the run cuts the wait short, so that it is noticed at
 // once. The poll that notices the end is completed.
-RunResult CommandRunner::waitFor(ToolRun& run, WaitCounter& counter)
+ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
 {
     run.setOnFinished([this] { m_wait.wake(); });
     m_running = &run;
@@ -72,7 +72,7 @@ RunResult CommandRunner::waitFor(ToolRun& run, WaitCounter& counter)
     m_running = nullptr;
     run.setOnFinished({});
 
-    RunResult result = run.result();
+    ToolResult result = run.result();
     result.interrupted = interrupted;
     result.crashed = result.crashed || interrupted;
     return result;

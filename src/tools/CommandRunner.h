@@ -1,7 +1,7 @@
 #pragma once
 
 #include "tools/InterruptibleWait.h"
-#include "tools/ToolRun.h"
+#include "tools/Waitable.h"
 
 #include <QStringList>
 
@@ -28,18 +28,18 @@ public:
     static constexpr int startFailureBase = -2147221504;
 
     // bar may be null: then nothing is shown.
-    RunResult runAndWait(ToolRun& run, ProgressDisplay* bar = nullptr, const QString& progressText = {},
+    ToolResult runAndWait(Waitable& run, ProgressDisplay* bar = nullptr, const QString& progressText = {},
                          int progressValue = 0, int progressCount = 1);
     // One program with its arguments.
-    RunResult runAndWait(const QString& program, const QStringList& arguments,
+    ToolResult runAndWait(const QString& program, const QStringList& arguments,
                          ProgressDisplay* bar = nullptr, const QString& progressText = {},
                          int progressValue = 0, int progressCount = 1);
 
     // Starts run and waits for it, going on with counter; the bar keeps the
     // counter's text until endWaiting().
-    RunResult runAndWait(ToolRun& run, WaitCounter& counter);
+    ToolResult runAndWait(Waitable& run, WaitCounter& counter);
     // Waits for a run already started, going on with counter.
-    RunResult waitFor(ToolRun& run, WaitCounter& counter);
+    ToolResult waitFor(Waitable& run, WaitCounter& counter);
     // Puts the counter's text back on its bar.
     static void endWaiting(const WaitCounter& counter);
 
@@ -52,7 +52,7 @@ private:
     static void showWaiting(const WaitCounter& counter);
 
     InterruptibleWait m_wait;
-    ToolRun* m_running = nullptr;
+    Waitable* m_running = nullptr;
 };
 
 } // namespace tessaloop

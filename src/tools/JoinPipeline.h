@@ -2,7 +2,7 @@
 
 #include "tools/DecoderReports.h"
 #include "finish/JoinedInput.h"
-#include "tools/ToolRun.h"
+#include "tools/Waitable.h"
 
 #include <QList>
 #include <QProcess>
@@ -25,7 +25,7 @@ namespace tessaloop {
 // It fails when an input cannot be decoded (the reason names the file), when
 // the decoder stops, or when sox fails (its own words); an output sox may
 // have begun is then the caller's to discard.
-class JoinPipeline : public QObject, public ToolRun {
+class JoinPipeline : public QObject, public Waitable {
     Q_OBJECT
 public:
 
@@ -49,7 +49,7 @@ public:
 
     bool isRunning() const override;
     void kill() override;
-    RunResult result() override;
+    ToolResult result() override;
 
     // Why the input that inputFailed() told of cannot be read.
     QString inputFailure() const;
@@ -84,7 +84,7 @@ private:
     void tellProgress();
     bool decoderGaveEverything() const;
     QString decoderFailure() const;
-    QString encoderFailure(const RunResult& result) const;
+    QString encoderFailure(const ToolResult& result) const;
     qsizetype inputInHand() const { return m_decoded.size(); }
     double inputDone() const;
 
