@@ -32,7 +32,7 @@ double joinSeconds(const QStringList& files, const QString& outputFolder, const 
 {
     bench::EngineJoin join(files, outputFolder, programFolder);
     join.job.setEntryPause(std::chrono::milliseconds(0));
-    join.job.setLevel(level);
+    join.job.setOptions({.level = level});
     return join.timedRun();
 }
 

@@ -140,9 +140,9 @@ int HeadlessJoin::run()
 
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
-    job.setChapters(m_options.chapters);
-    job.setLevel(m_options.level);
-    job.setToolProgress([&progress](qsizetype input, double inputDone) { progress.show(input, inputDone); });
+    job.setOptions({.chapters = m_options.chapters, .level = m_options.level});
+    QObject::connect(&job, &JoinJob::progress,
+                     [&progress](qsizetype input, double inputDone) { progress.show(input, inputDone); });
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });
     job.start();
@@ -152,8 +152,7 @@ int HeadlessJoin::run()
         return 128 + m_endingSignal;
     }
 
-    if (messages.texts == QStringList{QStringLiteral("Done.")}) {
-        const QString joined = collapseDoubledSeparators(joinPath(outputFolderFor(inputs.first()), joinedName));
+    if (const QString& joined = job.outcome().joinedPath; !joined.isEmpty()) {
         // A script reads the path exactly; a person on a terminal safely.
         std::fprintf(m_out, "%s\n", qPrintable(isTerminal(m_out) ? terminalSafe(joined) : joined));
         return 0;

@@ -1,6 +1,6 @@
 #include "filelist/ListEditor.h"
 
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "filelist/FileList.h"
 #include "filelist/FileListView.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/SettingsStore.h"
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "common/UserDialogs.h"
 #include "filelist/FileList.h"
 #include "filelist/Scramble.h"

@@ -2,7 +2,7 @@
 
 #include "common/Paths.h"
 #include "common/QuitWatch.h"
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "folders/NameOrder.h"
 #include "folders/NameRules.h"
 

@@ -1,7 +1,7 @@
 #include "folders/OutputFolderButton.h"
 
 #include "common/SettingsStore.h"
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "common/UserDialogs.h"
 #include "folders/NameRules.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "join/BitrateChoices.h"
 
 #include <QStringList>

@@ -1,125 +1,39 @@
 #include "join/JoinJob.h"
 
 #include "common/Paths.h"
-#include "common/Steps.h"
-#include "common/UserDialogs.h"
-#include "tools/BitrateProbe.h"
-#include "tools/CommandRunner.h"
-#include "tools/InterruptibleWait.h"
+#include "join/JoinAttempt.h"
 #include "join/JoinChecks.h"
-#include "join/JoinControls.h"
-#include "join/JoinedFileMaker.h"
-#include "common/ProgressDisplay.h"
-#include "tools/ToolStaging.h"
 
 #include <QCoreApplication>
+#include <QMetaMethod>
 
 namespace tessaloop {
 
-// One run of "Start Joining", from its re-entry test to its last statement.
-class JoinJob::Run {
-public:
-    explicit Run(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner)
-    {
-        m_maker.setOnFailure([this] { m_pause.wake(); });
-    }
-
-    void execute()
-    {
-        Trap(m_job.m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")},
-             [this] { return m_cancelled; })
-            .run([this](Trap& trap) { handle(trap); });
-        if (m_owner)
-            m_job.m_current = nullptr;
-        if (m_cancelled)
-            m_job.m_joining = false;
-    }
-
-    void cancel()
-    {
-        m_cancelled = true;
-        m_runner.cancel();
-        m_maker.cancel();
-        m_pause.interrupt();
-        m_staging.removePrivateFolder();
-    }
-
-private:
-    // What a check before the walk found.
-    enum class Check {
-        Passed,
-        Missing, // no files, or no output folder: said by its own statement
-        Refused, // said by the check itself
-    };
-
-    void handle(Trap& trap);
-    bool passesChecks(Trap& trap);
-    void join(Trap& trap);
-    void walk(Trap& trap);
-    void chooseOutput(Trap& trap);
-    void tellOutcome(Trap& trap);
-    Check checkList();
-    Check checkOutputFolder();
-    Check refuseIf(const QString& problem);
-    void readEntry();
-    JoinedFileMaker::Choices choices() const;
-    // A wait cut short by anything but a cancel or a failure means the
-    // application is quitting: the join ends as if cancelled.
-    void endIfCutShort(bool waitCompleted)
-    {
-        if (!waitCompleted && !m_cancelled && !m_maker.failed())
-            cancel();
-    }
-    BitrateProbe probe()
-    {
-        return BitrateProbe(m_job.m_dialogs, m_runner, m_staging.ffmpegProgram(),
-                            bar(), controls().fileCount());
-    }
-    void message(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::None)
-    {
-        m_job.m_dialogs.showMessage(text, icon);
-    }
-    JoinControls& controls() const { return m_job.m_controls; }
-    ProgressDisplay& bar() { return m_job.m_controls.progress(); }
-
-    JoinJob& m_job;
-    CommandRunner m_runner;
-    ToolStaging m_staging;
-    InterruptibleWait m_pause;
-    bool m_owner = false;
-    bool m_cancelled = false;
-
-    JoinedFileMaker m_maker;
-
-    QString m_outputPath;
-    QString m_bitrateText;
-    QString m_soxProgram;
-    QString m_firstEntry;
-    QString m_currentEntry;
-    QStringList m_inputs; // as the walk began
-    int m_count = 0;
-    int m_position = 0;
-};
-
 // The handler: its re-entry test, the checks, the join and its outcome;
 // every way through it ends at 212, except a call while a join runs.
-void JoinJob::Run::handle(Trap& trap)
+void JoinJob::Attempt::handle(Trap& trap)
 {
     if (!trap.when(100, [this] { return !m_job.m_joining; }))
         return;
     trap.at(102, [this] {
         m_job.m_joining = true;
         m_job.m_current = this;
+        m_job.m_outcome = {};
         m_owner = true;
     });
-    if (passesChecks(trap))
-        join(trap);
+    if (passesChecks(trap)) {
+        trap.at(108, [this] { controls().setBusy(true); });
+        m_staging.stage(trap);
+        walk(trap);
+        m_staging.removeStaged(trap);
+        tellOutcome(trap);
+    }
     trap.at(212, [this] { m_job.m_joining = false; });
 }
 
 // A join that cannot succeed says so before the walk and ends there. A
 // check that fails to run counts as passed.
-bool JoinJob::Run::passesChecks(Trap& trap)
+bool JoinJob::Attempt::passesChecks(Trap& trap)
 {
     switch (trap.value(104, [this] { return checkList(); }).value_or(Check::Passed)) {
     case Check::Passed:
@@ -144,21 +58,12 @@ bool JoinJob::Run::passesChecks(Trap& trap)
     return true;
 }
 
-void JoinJob::Run::join(Trap& trap)
-{
-    trap.at(108, [this] { controls().setBusy(true); });
-    m_staging.stage(trap);
-    walk(trap);
-    m_staging.removeStaged(trap);
-    tellOutcome(trap);
-}
-
 // Reads the list once, entry by entry, and hands each entry to the tools as
 // it goes; they work during the pauses. 146 sets the walk up and 178 moves
 // on to the next entry; a failed 146 still walks, a failed 178 ends the
 // walk. A join that is known to fail ends its walk there, without a pause
 // more, and goes on to its outcome.
-void JoinJob::Run::walk(Trap& trap)
+void JoinJob::Attempt::walk(Trap& trap)
 {
     trap.at(144, [this] { m_soxProgram = m_staging.soxProgram(); });
     const auto firstEntry = [this] {
@@ -176,7 +81,11 @@ void JoinJob::Run::walk(Trap& trap)
         trap.at(168, [this] { bar().setValue(double(m_position) / m_count * 100.0); });
         trap.at(170, [this] { bar().setText(QStringLiteral("Processing: ") + fileNameOf(m_currentEntry)); });
         trap.at(172, [] { QCoreApplication::processEvents(); });
-        trap.at(174, [this] { m_maker.handOver(m_currentEntry, choices(), m_firstEntry); });
+        trap.at(174, [this] {
+            if (!m_maker.started())
+                m_maker.start(setup());
+            m_maker.handOver(m_currentEntry);
+        });
         if (!m_maker.failed())
             trap.at(176, [this] { endIfCutShort(m_pause.wait(m_job.m_entryPause)); });
     }
@@ -187,7 +96,7 @@ void JoinJob::Run::walk(Trap& trap)
 // The first entry names the output and gives the bitrate. 154 and 162 skip
 // the statements after them only when they ran: a failed one goes on with
 // the next statement, as every failed statement does.
-void JoinJob::Run::chooseOutput(Trap& trap)
+void JoinJob::Attempt::chooseOutput(Trap& trap)
 {
     const QString joinedName = QStringLiteral("Joined.mp3");
     m_firstEntry = m_currentEntry;
@@ -206,15 +115,19 @@ void JoinJob::Run::chooseOutput(Trap& trap)
         trap.at(164, [this] { m_bitrateText = probe().bitrateOfFile(m_currentEntry); });
 }
 
-void JoinJob::Run::tellOutcome(Trap& trap)
+void JoinJob::Attempt::tellOutcome(Trap& trap)
 {
     trap.at(196, [this] { controls().setBusy(false); });
     trap.at(198, [this] { bar().setValue(0); });
     trap.at(200, [this] { bar().setText(ProgressDisplay::restingText()); });
     const bool done = trap.when(202, [this] { return m_maker.joined() && pathExists(m_outputPath); })
-                      && trap.at(204, [this] { message(QStringLiteral("Done.")); });
+                      && trap.at(204, [this] {
+                             m_job.m_outcome.joinedPath = m_outputPath;
+                             message(QStringLiteral("Done."));
+                         });
     if (!done) {
         trap.at(206, [this] {
+            m_job.m_outcome.failure = m_maker.failure();
             const QString why =
                 m_maker.failure().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_maker.failure();
             message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
@@ -222,14 +135,14 @@ void JoinJob::Run::tellOutcome(Trap& trap)
     }
 }
 
-JoinJob::Run::Check JoinJob::Run::checkList()
+JoinJob::Attempt::Check JoinJob::Attempt::checkList()
 {
     if (controls().fileCount() == 0)
         return Check::Missing;
     return refuseIf(problemWithList(controls()));
 }
 
-JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
+JoinJob::Attempt::Check JoinJob::Attempt::checkOutputFolder()
 {
     if (!folderExists(controls().outputFolderText()))
         return Check::Missing;
@@ -239,7 +152,7 @@ JoinJob::Run::Check JoinJob::Run::checkOutputFolder()
 }
 
 // A problem found is told in plain words.
-JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
+JoinJob::Attempt::Check JoinJob::Attempt::refuseIf(const QString& problem)
 {
     if (problem.isEmpty())
         return Check::Passed;
@@ -249,7 +162,7 @@ JoinJob::Run::Check JoinJob::Run::refuseIf(const QString& problem)
 
 // The list may have changed since the walk began: an entry that is gone is
 // never read; the statement fails and the join ends in its outcome.
-void JoinJob::Run::readEntry()
+void JoinJob::Attempt::readEntry()
 {
     m_currentEntry.clear();
     if (m_position > controls().fileCount()) {
@@ -264,18 +177,18 @@ void JoinJob::Run::readEntry()
 }
 
 // A tool that could not be found was told by its own statement.
-JoinedFileMaker::Choices JoinJob::Run::choices() const
+JoinedFileMaker::Setup JoinJob::Attempt::setup() const
 {
     return {.outputPath = m_outputPath,
             .inputs = m_inputs,
+            .firstEntry = m_firstEntry,
             .bitrateText = m_bitrateText,
             .ffmpegProblem = m_staging.ffmpegProblem(),
             .soxProgram = m_soxProgram,
             .soxProblem = m_staging.soxProblem(),
             .decoderProgram = findDecoder(m_job.m_programFolder),
-            .chapters = m_job.m_chapters,
-            .level = m_job.m_level,
-            .progress = m_job.m_toolProgress};
+            .options = m_job.m_options,
+            .followProgress = m_job.isSignalConnected(QMetaMethod::fromSignal(&JoinJob::progress))};
 }
 
 JoinJob::JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder)
@@ -290,8 +203,8 @@ JoinJob::~JoinJob()
 
 void JoinJob::start()
 {
-    Run run(*this);
-    run.execute();
+    Attempt attempt(*this);
+    attempt.execute();
 }
 
 bool JoinJob::isJoining() const

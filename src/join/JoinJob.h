@@ -1,10 +1,11 @@
 #pragma once
 
+#include "join/JoinOptions.h"
+
+#include <QObject>
 #include <QString>
 
 #include <chrono>
-#include <functional>
-#include <optional>
 
 namespace tessaloop {
 
@@ -16,11 +17,19 @@ class UserDialogs;
 // sox start with the first entry and work while the walk goes on; the
 // joined file is then finished (exact length, tags, a chapter per input) and
 // put in place of any older one.
-class JoinJob {
+class JoinJob : public QObject {
+    Q_OBJECT
 public:
+    // How the last join ended: the joined file, or why it failed.
+    struct Outcome {
+        QString joinedPath; // the joined file; empty when the join failed
+        QString failure;    // why it failed, where the reason is known
+        bool joined() const { return !joinedPath.isEmpty(); }
+    };
+
     // programFolder is where a bundled "tools" folder would lie.
     JoinJob(JoinControls& controls, UserDialogs& dialogs, QString programFolder);
-    ~JoinJob();
+    ~JoinJob() override;
 
     // Runs one join; returns when it is over. A call while a join runs
     // (from pumped events) does nothing.
@@ -36,29 +45,29 @@ public:
     // join without a window shorten it.
     void setEntryPause(std::chrono::milliseconds pause);
 
-    // Whether Joined.mp3 gets a chapter per input (it does unless told).
-    void setChapters(bool chapters) { m_chapters = chapters; }
-    // The integrated loudness in LUFS each input is brought to; none (as the
-    // window joins) leaves every input at its own.
-    void setLevel(std::optional<double> level) { m_level = level; }
+    // Chapters and level (the window joins with the defaults).
+    void setOptions(const JoinOptions& options) { m_options = options; }
 
+    // The outcome of the last join that ran to its end.
+    const Outcome& outcome() const { return m_outcome; }
+
+signals:
     // Told as the tools join: the entry being decoded (from 0) and how much
     // of it is joined, from 0 to 1. The window shows its own counter
-    // instead; the join without a window shows this.
-    using ToolProgress = std::function<void(qsizetype entry, double entryDone)>;
-    void setToolProgress(ToolProgress progress) { m_toolProgress = std::move(progress); }
+    // instead; the join without a window shows this. The tools tell it only
+    // while something is connected.
+    void progress(qsizetype entry, double entryDone);
 
 private:
-    class Run;
+    class Attempt;
     JoinControls& m_controls;
     UserDialogs& m_dialogs;
     QString m_programFolder;
     std::chrono::milliseconds m_entryPause{1000};
-    ToolProgress m_toolProgress;
-    bool m_chapters = true;
-    std::optional<double> m_level;
+    JoinOptions m_options;
+    Outcome m_outcome;
     bool m_joining = false;
-    Run* m_current = nullptr;
+    Attempt* m_current = nullptr;
 };
 
 } // namespace tessaloop

@@ -1,14 +1,17 @@
 #include "join/JoinedFileMaker.h"
 
 #include "common/Paths.h"
+#include "tools/BackgroundTask.h"
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
 #include "join/JoinChecks.h"
-#include "join/JoinRun.h"
+#include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolStaging.h"
+
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -18,12 +21,30 @@ JoinedFileMaker::JoinedFileMaker(CommandRunner& runner) : m_runner(runner) {}
 
 JoinedFileMaker::~JoinedFileMaker() = default;
 
+void JoinedFileMaker::start(const Setup& setup)
+{
+    m_started = true;
+    m_options = setup.options;
+    if (const QString problem = whyToolsCannotStart(setup); !problem.isEmpty()) {
+        fail(problem);
+        return;
+    }
+    OutputFile::removeLeftovers(folderOf(setup.outputPath), setup.inputs);
+    m_output = std::make_unique<OutputFile>(setup.outputPath);
+    m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, setup.soxProgram, setup.bitrateText,
+                                             m_output->temporaryPath(), setup.options.level);
+    if (setup.followProgress) {
+        m_tools->followProgress();
+        connect(m_tools.get(), &JoinPipeline::progress, this, &JoinedFileMaker::progress);
+    }
+    connect(m_tools.get(), &JoinPipeline::inputFailed, this, [this] { fail(m_tools->inputFailure()); });
+    m_toolsStarted = m_tools->start();
+}
+
 // An entry dragged into the walked part of the list since the check for
 // playlists is never opened.
-void JoinedFileMaker::handOver(const QString& entry, const Choices& choices, const QString& firstEntry)
+void JoinedFileMaker::handOver(const QString& entry)
 {
-    if (!m_started)
-        start(choices, firstEntry);
     if (isPlaylistName(entry)) {
         fail(playlistProblem(entry));
         if (m_tools)
@@ -33,42 +54,21 @@ void JoinedFileMaker::handOver(const QString& entry, const Choices& choices, con
         m_tools->addInput(entry);
 }
 
-void JoinedFileMaker::start(const Choices& choices, const QString& firstEntry)
+QString JoinedFileMaker::whyToolsCannotStart(const Setup& setup)
 {
-    m_started = true;
-    m_chapters = choices.chapters;
-    if (const QString problem = whyToolsCannotStart(choices, firstEntry); !problem.isEmpty()) {
-        fail(problem);
-        return;
-    }
-    if (choices.soxProgram.isEmpty()) {
-        fail(choices.soxProblem.isEmpty() ? QStringLiteral("The program \"sox\" cannot be used.")
-                                          : choices.soxProblem);
-        return;
-    }
-    OutputFile::removeLeftovers(folderOf(choices.outputPath), choices.inputs);
-    m_output = std::make_unique<OutputFile>(choices.outputPath);
-    m_tools = std::make_unique<JoinPipeline>(choices.decoderProgram, choices.soxProgram, choices.bitrateText,
-                                             m_output->temporaryPath(), choices.level);
-    if (choices.progress)
-        m_tools->setProgressListener(choices.progress);
-    m_tools->setOnInputFailed([this] { fail(m_tools->inputFailure()); });
-    m_tools->start();
-}
-
-QString JoinedFileMaker::whyToolsCannotStart(const Choices& choices, const QString& firstEntry)
-{
-    if (choices.outputPath.isEmpty())
+    if (setup.outputPath.isEmpty())
         return QStringLiteral("No folder is chosen for the result. Please choose \"Save results to this "
                               "folder:\" or \"Save results in folder of original file\".");
-    if (!isBitrate(choices.bitrateText) && !choices.ffmpegProblem.isEmpty())
-        return choices.ffmpegProblem;
-    if (!isBitrate(choices.bitrateText))
+    if (!isBitrate(setup.bitrateText) && !setup.ffmpegProblem.isEmpty())
+        return setup.ffmpegProblem;
+    if (!isBitrate(setup.bitrateText))
         return QStringLiteral("The bit rate of \"%1\" cannot be read, so \"Same bit rate as input file\" "
                               "cannot follow it. Please choose a bit rate from the list.")
-            .arg(firstEntry);
-    if (choices.decoderProgram.isEmpty())
+            .arg(setup.firstEntry);
+    if (setup.decoderProgram.isEmpty())
         return missingDecoderProblem();
+    if (setup.soxProgram.isEmpty())
+        return setup.soxProblem.isEmpty() ? QStringLiteral("The program \"sox\" cannot be used.") : setup.soxProblem;
     return {};
 }
 
@@ -87,20 +87,52 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
         return true;
     bool interrupted = false;
     if (!failed()) {
-        JoinRun rest(*m_tools, m_output->temporaryPath(), {.chapters = m_chapters});
-        const RunResult result =
-            m_runner.runAndWait(rest, &bar, bar.text(), int(std::nearbyint(bar.value())), entryCount);
+        const ToolResult result = waitAndFinish(bar, entryCount);
         interrupted = result.interrupted;
         // The user never saw the hidden file the tools wrote: their words
         // name Joined.mp3 instead.
         if (!result.succeeded())
-            fail(result.failureReason().replace(m_output->temporaryPath(), m_output->finalPath()));
+            fail(whyFailed(result).replace(m_output->temporaryPath(), m_output->finalPath()));
         else if (!m_cancelled)
             m_joined = m_output->commit(&m_failure);
     }
     m_tools->kill();
     m_output->discard();
     return !interrupted;
+}
+
+// Waits for the rest of the tools' run, then finishes what sox wrote (its
+// tag, chapters and Info frame) on a thread of its own, with one waiting
+// counter on the bar through both.
+ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
+{
+    if (!m_toolsStarted)
+        return m_tools->result();
+    WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
+    ToolResult result = m_runner.waitFor(*m_tools, counter);
+    if (result.succeeded()) {
+        const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
+        BackgroundTask finishing([path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
+            return finishJoinedFile(path, inputs, options);
+        });
+        result = m_runner.runAndWait(finishing, counter);
+    }
+    CommandRunner::endWaiting(counter);
+    return result;
+}
+
+// A failure to write, whatever words the tool found for it, is a full or
+// read-only disk when the output's disk is now one. The partial file is
+// still held open here: what sox wrote of it still takes its room, even
+// when sox removed its name on failing.
+QString JoinedFileMaker::whyFailed(const ToolResult& result) const
+{
+    if (result.started && !result.interrupted && !m_tools->failedAtAnInput()) {
+        const QString problem = OutputFile::diskProblem(QFileInfo(m_output->temporaryPath()).absolutePath());
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return result.failureReason();
 }
 
 void JoinedFileMaker::cancel()
@@ -117,8 +149,7 @@ void JoinedFileMaker::fail(const QString& reason)
     if (failed() || reason.isEmpty())
         return;
     m_failure = reason;
-    if (m_onFailure)
-        m_onFailure();
+    emit failureFound();
 }
 
 } // namespace tessaloop

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "join/JoinOptions.h"
 #include "tools/JoinPipeline.h"
 
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 namespace tessaloop {
@@ -22,29 +22,32 @@ class ProgressDisplay;
 // over (an input the decoder cannot read, a bitrate that cannot be read, a
 // tool that cannot be used) is told at once to whoever listens, so that the
 // walk can end there.
-class JoinedFileMaker {
+class JoinedFileMaker : public QObject {
+    Q_OBJECT
 public:
-    // What the first entry fixed, and how to join.
-    struct Choices {
+    // What the first entry fixed, what staging found, and how to join:
+    // handed once, when the tools start.
+    struct Setup {
         QString outputPath;     // empty: no save option was chosen
         QStringList inputs;     // the list as the walk began: never removed as leftovers
+        QString firstEntry;     // the file whose bitrate was read
         QString bitrateText;    // for sox's -C
         QString ffmpegProblem;  // why ffmpeg, which reads a bitrate, cannot be used
         QString soxProgram;     // empty: cannot be used, for soxProblem
         QString soxProblem;     // why sox cannot be used, as its load statement said
         QString decoderProgram; // empty: not found
-        bool chapters = true;
-        std::optional<double> level; // LUFS each input is brought to; none: as it is
-        JoinPipeline::Progress progress;
+        JoinOptions options;
+        bool followProgress = false; // tell progress() as the tools go
     };
 
     explicit JoinedFileMaker(CommandRunner& runner);
-    ~JoinedFileMaker();
+    ~JoinedFileMaker() override;
 
-    // Hands one entry over; the first starts the tools with choices, which
-    // later entries do not change. firstEntry names the file whose bitrate
-    // was read.
-    void handOver(const QString& entry, const Choices& choices, const QString& firstEntry);
+    // Starts the tools, before the first entry is handed over.
+    void start(const Setup& setup);
+    bool started() const { return m_started; }
+    // Hands one entry over.
+    void handOver(const QString& entry);
     // No more entries: the decoder ends after the last.
     void endOfEntries();
     // Waits for the rest, with the waiting counter on bar, then finishes the
@@ -57,21 +60,27 @@ public:
     void fail(const QString& reason);
     const QString& failure() const { return m_failure; }
     bool failed() const { return !m_failure.isEmpty(); }
-    // Called once, when the first failure is known.
-    void setOnFailure(std::function<void()> onFailure) { m_onFailure = std::move(onFailure); }
     bool joined() const { return m_joined; }
 
+signals:
+    // Once, when the first failure is known.
+    void failureFound();
+    // The input being decoded (from 0) and how much of it is joined, from 0
+    // to 1; only when the setup asked for it.
+    void progress(qsizetype input, double inputDone);
+
 private:
-    void start(const Choices& choices, const QString& firstEntry);
-    static QString whyToolsCannotStart(const Choices& choices, const QString& firstEntry);
+    static QString whyToolsCannotStart(const Setup& setup);
+    ToolResult waitAndFinish(ProgressDisplay& bar, int entryCount);
+    QString whyFailed(const ToolResult& result) const;
 
     CommandRunner& m_runner;
     bool m_started = false;
-    bool m_chapters = true;
+    bool m_toolsStarted = false;
+    JoinOptions m_options;
     std::unique_ptr<OutputFile> m_output;
     std::unique_ptr<JoinPipeline> m_tools;
     QString m_failure;
-    std::function<void()> m_onFailure;
     bool m_cancelled = false;
     bool m_joined = false;
 };

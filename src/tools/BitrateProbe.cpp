@@ -1,6 +1,6 @@
 #include "tools/BitrateProbe.h"
 
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "tools/CommandRunner.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolArguments.h"

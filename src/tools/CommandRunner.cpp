@@ -1,6 +1,6 @@
 #include "tools/CommandRunner.h"
 
-#include "tools/ProcessRun.h"
+#include "tools/ToolProcess.h"
 #include "common/ProgressDisplay.h"
 #include "tools/WaitDisplay.h"
 
@@ -12,33 +12,45 @@ constexpr std::chrono::milliseconds pollInterval{100};
 
 } // namespace
 
-RunResult CommandRunner::runAndWait(const QString& program, const QStringList& arguments,
+ToolResult CommandRunner::runAndWait(const QString& program, const QStringList& arguments,
                                     ProgressDisplay* bar, const QString& progressText,
                                     int progressValue, int progressCount)
 {
-    ProcessRun run(program, arguments);
+    ToolProcess run(program, arguments);
     return runAndWait(run, bar, progressText, progressValue, progressCount);
 }
 
-RunResult CommandRunner::runAndWait(ToolRun& run, ProgressDisplay* bar, const QString& progressText,
+ToolResult CommandRunner::runAndWait(Waitable& run, ProgressDisplay* bar, const QString& progressText,
                                     int progressValue, int progressCount)
 {
+    WaitCounter counter{bar, progressText, progressValue, progressCount};
+    ToolResult result = runAndWait(run, counter);
+    if (result.started)
+        endWaiting(counter);
+    return result;
+}
+
+ToolResult CommandRunner::runAndWait(Waitable& run, WaitCounter& counter)
+{
     if (cancelled()) {
-        RunResult result;
+        ToolResult result;
         result.crashed = true;
         result.interrupted = true;
         return result;
     }
     if (!run.start())
         return run.result();
+    return waitFor(run, counter);
+}
 
-    // Each poll waits for the rest of its 100 ms with the window's events
-    // running; the end of the run cuts the wait short, so that it is noticed
-    // at once. The poll that notices the end is completed.
+// Each poll waits for the rest of its 100 ms with the window's events
+// running; the end of the run cuts the wait short, so that it is noticed at
+// once. The poll that notices the end is completed.
+ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
+{
     run.setOnFinished([this] { m_wait.wake(); });
     m_running = &run;
     bool interrupted = false;
-    int waitTicks = 0;
     for (;;) {
         bool ended = !run.isRunning();
         if (!ended) {
@@ -52,28 +64,34 @@ RunResult CommandRunner::runAndWait(ToolRun& run, ProgressDisplay* bar, const QS
                 break;
             }
         }
-        if (bar && ++waitTicks >= firstCounterPoll)
-            showWaiting(*bar, waitTicks, progressText, progressValue, progressCount);
+        if (counter.bar && ++counter.ticks >= firstCounterPoll)
+            showWaiting(counter);
         if (ended)
             break;
     }
     m_running = nullptr;
     run.setOnFinished({});
 
-    if (bar)
-        bar->setText(progressText.isEmpty() ? ProgressDisplay::restingText() : progressText);
-    RunResult result = run.result();
+    ToolResult result = run.result();
     result.interrupted = interrupted;
     result.crashed = result.crashed || interrupted;
     return result;
 }
 
-void CommandRunner::showWaiting(ProgressDisplay& bar, int waitTicks, const QString& progressText,
-                                int progressValue, int progressCount)
+void CommandRunner::endWaiting(const WaitCounter& counter)
 {
-    bar.setText(waitingText(progressText, waitTicks));
-    if (const int move = barMoveAt(waitTicks); move >= 0)
-        bar.setValue(BarCreep::forProgress(progressValue, progressCount).valueAtMove(move, progressValue));
+    if (counter.bar)
+        counter.bar->setText(counter.progressText.isEmpty() ? ProgressDisplay::restingText()
+                                                            : counter.progressText);
+}
+
+void CommandRunner::showWaiting(const WaitCounter& counter)
+{
+    ProgressDisplay& bar = *counter.bar;
+    bar.setText(waitingText(counter.progressText, counter.ticks));
+    if (const int move = barMoveAt(counter.ticks); move >= 0)
+        bar.setValue(BarCreep::forProgress(counter.progressValue, counter.progressCount)
+                         .valueAtMove(move, counter.progressValue));
 }
 
 void CommandRunner::cancel()

@@ -1,7 +1,7 @@
 #include "tools/JoinPipeline.h"
 
 #include "tools/CommandRunner.h"
-#include "tools/ProcessRun.h"
+#include "tools/ToolProcess.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolStaging.h"
 
@@ -42,8 +42,8 @@ JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString b
     // The pipe's ends are the two processes' only: sox reads to the end of
     // the audio when the decoder ends.
     m_decoder.setStandardOutputProcess(&m_encoder);
-    ProcessRun::prepare(m_encoder);
-    ProcessRun::prepare(m_decoder);
+    ToolProcess::prepare(m_encoder);
+    ToolProcess::prepare(m_decoder);
     QObject::connect(&m_encoder, &QProcess::finished, [this] { encoderFinished(); });
     QObject::connect(&m_decoder, &QProcess::finished, [this] { decoderFinished(); });
     QObject::connect(&m_decoder, &QProcess::readyReadStandardError, [this] { readDecoderReports(); });
@@ -54,9 +54,9 @@ JoinPipeline::~JoinPipeline()
     kill();
 }
 
-void JoinPipeline::setProgressListener(Progress listener)
+void JoinPipeline::followProgress()
 {
-    m_progress = std::move(listener);
+    m_followsProgress = true;
     // sox's -S shows, among other things, the time of the audio read so far.
     m_encoder.setArguments(QStringList{QStringLiteral("-S")} + m_encoder.arguments());
     QObject::connect(&m_encoder, &QProcess::readyReadStandardError, &m_encoder,
@@ -68,13 +68,13 @@ bool JoinPipeline::start()
     if (m_stage != Stage::NotStarted)
         return m_stage == Stage::Running;
     m_stage = Stage::StartFailed;
-    if (!ProcessRun::startAndConfirm(m_encoder)) {
+    if (!ToolProcess::startAndConfirm(m_encoder)) {
         m_startFailure = toolCannotStartProblem(m_encoder.program(), m_encoder.errorString());
         return false;
     }
-    if (!ProcessRun::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
+    if (!ToolProcess::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
         m_startFailure = toolCannotStartProblem(m_decoder.program(), m_decoder.errorString());
-        ProcessRun::killNow(m_encoder);
+        ToolProcess::killNow(m_encoder);
         return false;
     }
     m_stage = Stage::Running;
@@ -139,8 +139,7 @@ void JoinPipeline::takeReport(QByteArrayView line)
         // inputs before it. Not from within this reading of the decoder's
         // output, which ending it would read again.
         QTimer::singleShot(0, &m_decoder, [this] { kill(); });
-        if (m_onInputFailed)
-            m_onInputFailed();
+        emit inputFailed();
     }
 }
 
@@ -167,7 +166,7 @@ void JoinPipeline::encoderFinished()
     // first.
     if (m_decoder.state() != QProcess::NotRunning) {
         const QSignalBlocker endTakenHere(m_decoder);
-        ProcessRun::killNow(m_decoder);
+        ToolProcess::killNow(m_decoder);
         m_encoderEndedFirst = m_decoder.exitStatus() == QProcess::CrashExit;
         readDecoderReports();
     }
@@ -202,8 +201,8 @@ void JoinPipeline::readEncoderProgress()
 
 void JoinPipeline::tellProgress()
 {
-    if (m_progress && inputInHand() < m_inputs.size())
-        m_progress(inputInHand(), inputDone());
+    if (m_followsProgress && inputInHand() < m_inputs.size())
+        emit progress(inputInHand(), inputDone());
 }
 
 // sox counts the seconds it has read of the joined audio.
@@ -226,7 +225,7 @@ void JoinPipeline::kill()
     m_killed = true;
     for (QProcess* process : {&m_decoder, &m_encoder}) {
         if (process->state() != QProcess::NotRunning)
-            ProcessRun::killNow(*process);
+            ToolProcess::killNow(*process);
     }
 }
 
@@ -254,7 +253,7 @@ QString JoinPipeline::decoderFailure() const
         .arg(input);
 }
 
-QString JoinPipeline::encoderFailure(const RunResult& result) const
+QString JoinPipeline::encoderFailure(const ToolResult& result) const
 {
     // sox says FAIL, and may still end with exit code 0, when it cannot
     // write the output (a full disk): the file then lacks audio.
@@ -271,9 +270,9 @@ QString JoinPipeline::encoderFailure(const RunResult& result) const
     return {};
 }
 
-RunResult JoinPipeline::result()
+ToolResult JoinPipeline::result()
 {
-    RunResult result;
+    ToolResult result;
     if (m_stage == Stage::StartFailed) {
         result.exitCode = CommandRunner::startFailureBase + int(QProcess::FailedToStart);
         result.errorOutput = m_startFailure;

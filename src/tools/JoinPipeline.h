@@ -2,13 +2,12 @@
 
 #include "tools/DecoderReports.h"
 #include "finish/JoinedInput.h"
-#include "tools/ToolRun.h"
+#include "tools/Waitable.h"
 
 #include <QList>
 #include <QProcess>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace tessaloop {
@@ -26,11 +25,9 @@ namespace tessaloop {
 // It fails when an input cannot be decoded (the reason names the file), when
 // the decoder stops, or when sox fails (its own words); an output sox may
 // have begun is then the caller's to discard.
-class JoinPipeline : public ToolRun {
+class JoinPipeline : public QObject, public Waitable {
+    Q_OBJECT
 public:
-    // Told as the tools go: the input being decoded (from 0) and how much of
-    // it sox has taken in, from 0 to 1 (0 while its length is not known).
-    using Progress = std::function<void(qsizetype input, double inputDone)>;
 
     // level: the loudness in LUFS each input is brought to; none leaves them
     // as they are.
@@ -38,8 +35,8 @@ public:
                  std::optional<double> level = std::nullopt);
     ~JoinPipeline() override;
 
-    // Asks sox for its progress and passes it on; before start().
-    void setProgressListener(Progress listener);
+    // Asks sox for its progress and tells it as progress(); before start().
+    void followProgress();
 
     // Starts sox and the decoder; after the first call it only says whether
     // they started.
@@ -52,11 +49,9 @@ public:
 
     bool isRunning() const override;
     void kill() override;
-    RunResult result() override;
+    ToolResult result() override;
 
-    // Called when the decoder reports an input it cannot read; inputFailure()
-    // then says why.
-    void setOnInputFailed(std::function<void()> onInputFailed) { m_onInputFailed = std::move(onInputFailed); }
+    // Why the input that inputFailed() told of cannot be read.
     QString inputFailure() const;
 
     // After result(): the run failed at an input (it could not be decoded,
@@ -70,6 +65,13 @@ public:
     // The loudness of all the audio the decoder has written so far.
     const std::optional<JoinedLoudness>& joinedLoudness() const { return m_joinedLoudness; }
 
+signals:
+    // Told as the tools go: the input being decoded (from 0) and how much of
+    // it sox has taken in, from 0 to 1 (0 while its length is not known).
+    void progress(qsizetype input, double inputDone);
+    // The decoder reports an input it cannot read; inputFailure() says why.
+    void inputFailed();
+
 private:
     enum class Stage { NotStarted, Running, StartFailed };
 
@@ -82,7 +84,7 @@ private:
     void tellProgress();
     bool decoderGaveEverything() const;
     QString decoderFailure() const;
-    QString encoderFailure(const RunResult& result) const;
+    QString encoderFailure(const ToolResult& result) const;
     qsizetype inputInHand() const { return m_decoded.size(); }
     double inputDone() const;
 
@@ -103,8 +105,7 @@ private:
     bool m_encoderEndedFirst = false; // the decoder was still at work and was killed
     bool m_failedAtAnInput = false;
     QString m_startFailure;
-    Progress m_progress;
-    std::function<void()> m_onInputFailed;
+    bool m_followsProgress = false;
     QByteArray m_decoderLine;   // a report line not yet whole
     QByteArray m_encoderErrors; // read as it comes while progress is followed
     double m_secondsJoined = 0;

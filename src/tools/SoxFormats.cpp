@@ -20,7 +20,7 @@ bool SoxFormats::listsMp3(const QString& helpText)
 
 SoxFormats::Mp3Support SoxFormats::mp3Support(CommandRunner& runner, const QString& soxProgram)
 {
-    const RunResult result = runner.runAndWait(soxProgram, {QStringLiteral("-h")});
+    const ToolResult result = runner.runAndWait(soxProgram, {QStringLiteral("-h")});
     if (result.interrupted)
         return Mp3Support::NoAnswer;
     if (!result.started)

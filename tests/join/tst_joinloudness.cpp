@@ -78,7 +78,7 @@ private:
 QList<ChapterBounds> TestJoinLoudness::joined(std::optional<double> level)
 {
     m_dialogs = ScriptedDialogs();
-    m_job->setLevel(level);
+    m_job->setOptions({.level = level});
     m_job->start();
     if (m_dialogs.messageTexts() != QStringList{QStringLiteral("Done.")})
         return {};

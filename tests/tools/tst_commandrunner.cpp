@@ -25,7 +25,7 @@ void TestCommandRunner::quickProcessLeavesBarAlone()
     RecordingProgress bar;
     bar.setText(QStringLiteral("Processing: a.mp3"));
     bar.texts.clear();
-    const RunResult result = CommandRunner().runAndWait(QStringLiteral("true"), {}, &bar,
+    const ToolResult result = CommandRunner().runAndWait(QStringLiteral("true"), {}, &bar,
                                                         bar.text(), 33, 3);
     QVERIFY(result.succeeded());
     QVERIFY(bar.values.isEmpty());
@@ -34,7 +34,7 @@ void TestCommandRunner::quickProcessLeavesBarAlone()
 
 void TestCommandRunner::exitCodeAndErrorOutput()
 {
-    const RunResult result = CommandRunner().runAndWait(
+    const ToolResult result = CommandRunner().runAndWait(
         QStringLiteral("ls"), {QStringLiteral("/no such folder; touch pwned")});
     QVERIFY(result.started);
     QCOMPARE(result.exitCode, 2);
@@ -49,7 +49,7 @@ void TestCommandRunner::cannotStartReturnsNegativeAtOnce()
     bar.texts.clear();
     QElapsedTimer clock;
     clock.start();
-    const RunResult result = CommandRunner().runAndWait(
+    const ToolResult result = CommandRunner().runAndWait(
         QStringLiteral("/nonexistent/tool"), {}, &bar, QStringLiteral("x"), 0, 1);
     QVERIFY(clock.elapsed() < 100);
     QVERIFY(!result.started);
@@ -77,7 +77,7 @@ void TestCommandRunner::counterFromPollFifty()
     QFETCH(QString, progressText);
     RecordingProgress bar;
     bar.texts.clear();
-    const RunResult result = CommandRunner().runAndWait(
+    const ToolResult result = CommandRunner().runAndWait(
         QStringLiteral("sleep"), {QStringLiteral("6.5")}, &bar, progressText, 100, 3);
     QVERIFY(result.succeeded());
     QVERIFY2(bar.texts.size() > 11, qPrintable(bar.texts.join(QLatin1Char('|'))));
@@ -94,7 +94,7 @@ void TestCommandRunner::cancelKillsTheProcess()
     QTimer::singleShot(300, [&runner] { runner.cancel(); });
     QElapsedTimer clock;
     clock.start();
-    const RunResult result = runner.runAndWait(QStringLiteral("sleep"), {QStringLiteral("30")});
+    const ToolResult result = runner.runAndWait(QStringLiteral("sleep"), {QStringLiteral("30")});
     QVERIFY(clock.elapsed() < 3000);
     QVERIFY(result.started);
     QVERIFY(result.crashed);

@@ -1,7 +1,7 @@
 #include "tools/ToolStaging.h"
 
 #include "common/Paths.h"
-#include "common/Steps.h"
+#include "common/Trap.h"
 #include "tools/CommandRunner.h"
 
 #include "ScriptedDialogs.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/ToolRun.h"
+#include "tools/Waitable.h"
 
 #include <QProcess>
 
@@ -8,15 +8,15 @@ namespace tessaloop {
 
 // One program with its arguments, started without a shell and without a
 // console window; its output streams are kept.
-class ProcessRun : public ToolRun {
+class ToolProcess : public Waitable {
 public:
-    ProcessRun(const QString& program, const QStringList& arguments);
-    ~ProcessRun() override;
+    ToolProcess(const QString& program, const QStringList& arguments);
+    ~ToolProcess() override;
 
     bool start() override;
     bool isRunning() const override;
     void kill() override;
-    RunResult result() override;
+    ToolResult result() override;
 
     // Sets process up as every tool process: no console window, and on
     // Linux it ends with the program.

@@ -7,7 +7,7 @@
 namespace tessaloop {
 
 // How a run of the tools ended.
-struct RunResult {
+struct ToolResult {
     bool started = false;
     // The exit code; for a program that cannot start, the start failure's
     // number plus CommandRunner::startFailureBase (a negative number).
@@ -31,18 +31,18 @@ QString lastLine(const QString& errorOutput);
 // The last line of it that contains text; empty when none does.
 QString lastLineContaining(const QString& errorOutput, const QString& text);
 
-// Something RunAndWait starts and waits for: one program, or the chain of
-// programs that joins the files.
-class ToolRun {
+// Something CommandRunner starts and waits for: one program, the chain of
+// programs that joins the files, or work on a thread of its own.
+class Waitable {
 public:
-    virtual ~ToolRun() = default;
+    virtual ~Waitable() = default;
 
     // Starts the run; false when it could not start at all (result() says why).
     virtual bool start() = 0;
     virtual bool isRunning() const = 0;
     // Ends every process of the run at once; none is left when it returns.
     virtual void kill() = 0;
-    virtual RunResult result() = 0;
+    virtual ToolResult result() = 0;
 
     // Called once the run has ended by itself.
     void setOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }

@@ -1,4 +1,4 @@
-#include "tools/ProcessRun.h"
+#include "tools/ToolProcess.h"
 
 #include "tools/CommandRunner.h"
 
@@ -55,7 +55,7 @@ QString lastLineContaining(const QString& errorOutput, const QString& text)
     return {};
 }
 
-QString RunResult::failureReason() const
+QString ToolResult::failureReason() const
 {
     if (!failure.isEmpty())
         return failure;
@@ -68,7 +68,7 @@ QString RunResult::failureReason() const
     return QStringLiteral("The program ended with exit code %1.").arg(exitCode);
 }
 
-ProcessRun::ProcessRun(const QString& program, const QStringList& arguments)
+ToolProcess::ToolProcess(const QString& program, const QStringList& arguments)
 {
     m_process.setProgram(program);
     m_process.setArguments(arguments);
@@ -76,13 +76,13 @@ ProcessRun::ProcessRun(const QString& program, const QStringList& arguments)
     QObject::connect(&m_process, &QProcess::finished, [this] { reportFinished(); });
 }
 
-ProcessRun::~ProcessRun()
+ToolProcess::~ToolProcess()
 {
     if (isRunning())
         killNow(m_process);
 }
 
-void ProcessRun::prepare(QProcess& process)
+void ToolProcess::prepare(QProcess& process)
 {
     process.setChildProcessModifier([program = ::getpid()] {
         endWithProgram(program);
@@ -90,7 +90,7 @@ void ProcessRun::prepare(QProcess& process)
     });
 }
 
-bool ProcessRun::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)
+bool ToolProcess::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)
 {
     process.start(mode);
     if (process.state() == QProcess::Starting) {
@@ -102,31 +102,31 @@ bool ProcessRun::startAndConfirm(QProcess& process, QIODevice::OpenMode mode)
     return !(process.state() == QProcess::NotRunning && process.error() == QProcess::FailedToStart);
 }
 
-void ProcessRun::killNow(QProcess& process)
+void ToolProcess::killNow(QProcess& process)
 {
     process.kill();
     process.waitForFinished(1000);
 }
 
-bool ProcessRun::start()
+bool ToolProcess::start()
 {
     return startAndConfirm(m_process);
 }
 
-bool ProcessRun::isRunning() const
+bool ToolProcess::isRunning() const
 {
     return m_process.state() != QProcess::NotRunning;
 }
 
-void ProcessRun::kill()
+void ToolProcess::kill()
 {
     m_killed = true;
     killNow(m_process);
 }
 
-RunResult ProcessRun::result()
+ToolResult ToolProcess::result()
 {
-    RunResult result;
+    ToolResult result;
     if (m_process.error() == QProcess::FailedToStart) {
         result.exitCode = CommandRunner::startFailureBase + int(m_process.error());
         result.errorOutput = m_process.errorString();

@@ -1,4 +1,4 @@
-#include "common/Steps.h"
+#include "common/Trap.h"
 
 #include "common/UserDialogs.h"
 
