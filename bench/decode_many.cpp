@@ -5,8 +5,9 @@
 // wall-clock time of each, round by round, and their means and ratio; then
 // both times for one input behind 30,000 small ID3v2 frames (FFmpeg's own
 // reader of them takes time that grows with the square of their count).
-#include "AudioFixtures.h"
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
+#include "ReferenceDecode.h"
+#include "TagBytes.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,4 +2,4 @@
 # with 2,000 chapters and a 3 MB cover) against the join's own encoding.
 add_executable(bench_finish_cost ${CMAKE_CURRENT_LIST_DIR}/finish_cost_main.cpp)
 # The tagged inputs are the finishing tests' own fixtures.
-target_link_libraries(bench_finish_cost PRIVATE tessaloop_join tessaloop_encodingfixtures)
+target_link_libraries(bench_finish_cost PRIVATE tessaloop_join tessaloop_testsupport)

@@ -7,6 +7,7 @@
 // Page cache: the finishing step reads what sox has just written, as it
 // does after a real join.
 
+#include "TagBytes.h"
 #include "TaggedInputs.h"
 
 #include "finish/DiskSync.h"

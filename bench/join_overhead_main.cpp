@@ -8,7 +8,7 @@
 // the program itself, "tessaloop --join", as a script would, and prints its
 // median ratio to sox. Two lists: six three-minute files, and 200 files of
 // one second (sound sets, audiobooks cut per chapter).
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
 #include "EngineJoin.h"
 #include "Median.h"
 

@@ -6,7 +6,7 @@
 // Prints each round's times, the median cost of the ReplayGain measurement
 // in per cent of the join (target at most 2 %) and the median ratio of the
 // levelled join to the join as it is (target at most 1.15).
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
 #include "EngineJoin.h"
 #include "Median.h"
 

@@ -4,7 +4,7 @@
 // file included) on the list of files, against the goal of the larger of
 // those pauses (N seconds) and the join without a window of the same files,
 // plus 1.5 s. Two lists: 20 files of one second, 4 files of one minute.
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
 #include "EngineJoin.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,9 @@
 #include "cli/HeadlessJoin.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "CapturedStream.h"
+#include "DecoderRun.h"
 #include "JoinFixture.h"
 #include "TerminalStream.h"
 

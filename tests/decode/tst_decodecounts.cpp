@@ -1,6 +1,7 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
+#include "ReferenceDecode.h"
 #include "TagBytes.h"
 
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
 #include "decode/DecodeInput.h"

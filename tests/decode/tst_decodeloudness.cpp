@@ -1,6 +1,8 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
+#include "ReferenceDecode.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,6 +1,7 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
 #include "DecoderRun.h"
 #include "JoinFixture.h"
+#include "TagBytes.h"
 #include "TaggedInputs.h"
 
 #include "tools/DecoderReports.h"

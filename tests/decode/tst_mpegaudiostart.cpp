@@ -1,4 +1,4 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
 #include "JoinFixture.h"
 #include "decode/DecodeInput.h"
 #include "decode/FileRegions.h"

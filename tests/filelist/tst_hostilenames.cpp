@@ -6,6 +6,7 @@
 #include "filelist/SampleFiles.h"
 
 #include "../folders/FolderTree.h"
+#include "AudioReadings.h"
 #include "CapturedStream.h"
 #include "JoinFixture.h"
 #include "MemorySettings.h"

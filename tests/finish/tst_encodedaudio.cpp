@@ -1,4 +1,6 @@
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
+#include "ReferenceDecode.h"
 
 #include "finish/EncodedAudio.h"
 

@@ -1,12 +1,15 @@
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
+#include "DecoderRun.h"
+#include "ReferenceDecode.h"
 #include "SmallFileSystem.h"
+#include "TagBytes.h"
 #include "TaggedInputs.h"
 
 #include "finish/FinishJoinedFile.h"
 
 #include <QDir>
 #include <QJsonArray>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
-#include "EncodingFixtures.h"
-#include "TaggedInputs.h"
+#include "AudioMakers.h"
+#include "TagBytes.h"
 
 #include "finish/Id3v23Tag.h"
 #include "finish/JoinedTagContent.h"

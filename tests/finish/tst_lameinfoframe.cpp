@@ -1,4 +1,7 @@
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
+#include "ReferenceDecode.h"
+#include "ToolRunner.h"
 
 #include "finish/LameInfoFrame.h"
 

@@ -1,4 +1,5 @@
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "ToolRunner.h"
 
 #include "finish/Mp3Frames.h"
 

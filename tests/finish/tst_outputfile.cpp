@@ -1,10 +1,10 @@
 #include "finish/OutputFile.h"
 
 #include "SmallFileSystem.h"
+#include "ToolRunner.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -224,7 +224,7 @@ void TestOutputFile::fileSoxWritesStaysHeld()
     const QStringList tone{QStringLiteral("-n"), QStringLiteral("-C"), QStringLiteral("128"),
                            output.temporaryPath(), QStringLiteral("synth"), QStringLiteral("0.2"),
                            QStringLiteral("sine"), QStringLiteral("440")};
-    QCOMPARE(QProcess::execute(QStringLiteral("sox"), tone), 0);
+    QCOMPARE(testing::runProgram(QStringLiteral("sox"), tone).exitCode, 0);
     const QByteArray written = readFile(output.temporaryPath());
     QVERIFY(written.size() > 1000);
 

@@ -2,7 +2,7 @@
 
 #include "gui/MainWindow.h"
 
-#include "AudioFixtures.h"
+#include "DecoderRun.h"
 #include "MemorySettings.h"
 #include "ScriptedDialogs.h"
 

@@ -2,7 +2,8 @@
 #include "gui/StartupSequence.h"
 #include "gui/PictureButton.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "WindowFixture.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "gui/MainWindow.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
 #include "WindowFixture.h"
 
 #include <QCryptographicHash>

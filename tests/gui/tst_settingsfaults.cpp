@@ -1,7 +1,9 @@
 #include "gui/MainWindow.h"
 #include "gui/QtSettingsStore.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
+#include "DecoderRun.h"
 #include "ScriptedDialogs.h"
 #include "WindowFixture.h"
 

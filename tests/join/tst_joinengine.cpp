@@ -1,5 +1,7 @@
-#include "DecodeFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "JoinFixture.h"
+#include "ReferenceDecode.h"
 
 #include "finish/OutputFile.h"
 
@@ -114,7 +116,7 @@ void TestJoinEngine::jointsAreSeamless()
     join();
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
 
-    const QList<qint16> joined = decodeMono(joinedPath(), outputRate);
+    const QList<qint16> joined = decodeMono(joinedPath());
     const qsizetype trueLength = 3 * outputRate;
     QVERIFY2(qAbs(joined.size() - trueLength) <= oneMillisecond,
              qPrintable(QStringLiteral("%1 samples, %2 expected").arg(joined.size()).arg(trueLength)));
@@ -201,7 +203,7 @@ void TestJoinEngine::listLongerThanOpenFileAllowanceJoinsWhole()
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &saved), 0);
 
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
-    const double seconds = double(decodeMono(joinedPath(), outputRate).size()) / outputRate;
+    const double seconds = double(decodeMono(joinedPath()).size()) / outputRate;
     QVERIFY2(seconds >= entries * 0.1 && seconds <= entries * 0.1 + 0.06, qPrintable(QString::number(seconds)));
     QVERIFY2(mostTemporaryBytes < 64 * 1024, qPrintable(QString::number(mostTemporaryBytes)));
     verifyPutBack();
@@ -257,7 +259,7 @@ void TestJoinEngine::killedJoinsFileInTheListIsJoinedAndKept()
 
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
     QCOMPARE(readFile(leftover), before);
-    const qsizetype joined = decodeMono(joinedPath(), outputRate).size();
+    const qsizetype joined = decodeMono(joinedPath()).size();
     QVERIFY2(qAbs(joined - qsizetype(1.2 * outputRate)) <= oneMillisecond, qPrintable(QString::number(joined)));
     QVERIFY(qAbs(roughFrequency(joinedPath(), 0.1, 0.4) - 880) < 20);
 }

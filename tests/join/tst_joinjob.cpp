@@ -1,3 +1,4 @@
+#include "AudioReadings.h"
 #include "JoinFixture.h"
 
 #include <QDir>

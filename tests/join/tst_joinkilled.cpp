@@ -1,6 +1,8 @@
 #include "filelist/FileList.h"
 #include "filelist/FolderTreeAdd.h"
 
+#include "AudioReadings.h"
+#include "DecoderRun.h"
 #include "JoinFixture.h"
 
 #include <QProcess>

@@ -1,6 +1,7 @@
-#include "DecodeFixtures.h"
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "JoinFixture.h"
+#include "ReferenceDecode.h"
 
 #include <QJsonArray>
 #include <QtTest>

@@ -2,7 +2,8 @@
 
 #include "join/JoinJob.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
+#include "DecoderRun.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
 

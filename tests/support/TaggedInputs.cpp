@@ -1,10 +1,9 @@
+#include "AudioMakers.h"
 #include "TaggedInputs.h"
 
-#include "EncodingFixtures.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <taglib/aifffile.h>
 #include <taglib/apetag.h>
@@ -149,22 +148,9 @@ QStringList encoderOptions(const QString& suffix)
 
 bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagsToWrite& tags)
 {
-    const QStringList arguments = QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                              QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                              QStringLiteral("-i"), lavfiGraph}
-                                  + encoderOptions(QFileInfo(path).suffix())
-                                  + QStringList{QStringLiteral("-map_metadata"), QStringLiteral("-1"),
-                                                QStringLiteral("file:") + path};
-    return runTool(QStringLiteral("ffmpeg"), arguments).has_value() && writeTags(path, format, tags);
-}
-
-QByteArray pictureBytes(qsizetype size, quint32 seed)
-{
-    QByteArray bytes("\xFF\xD8\xFF\xE0", 4);
-    QRandomGenerator random(seed);
-    while (bytes.size() < size)
-        bytes.append(char(random.bounded(256)));
-    return bytes;
+    const QStringList outputOptions = encoderOptions(QFileInfo(path).suffix())
+                                      + QStringList{QStringLiteral("-map_metadata"), QStringLiteral("-1")};
+    return makeAudio(path, lavfiGraph, outputOptions) && writeTags(path, format, tags);
 }
 
 } // namespace tessaloop::testing

@@ -33,10 +33,8 @@ struct TagsToWrite {
 
 // An audio file of what ffmpeg makes of lavfiGraph, in the container of
 // path's extension (MP3 by LAME, with its header), with tags written by
-// TagLib. False when either fails.
+// TagLib. False when either fails. Pictures to put in: pictureBytes()
+// in TagBytes.h.
 bool makeTaggedFile(const QString& path, const QString& lavfiGraph, TagFormat format, const TagsToWrite& tags);
-
-// Bytes that open like a JPEG picture, then noise from seed.
-QByteArray pictureBytes(qsizetype size, quint32 seed);
 
 } // namespace tessaloop::testing

@@ -1,6 +1,7 @@
 #include "tools/BitrateProbe.h"
 
-#include "AudioFixtures.h"
+#include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "FakeJoinControls.h"
 #include "ScriptedDialogs.h"
 #include "TaggedInputs.h"

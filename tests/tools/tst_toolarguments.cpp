@@ -1,4 +1,5 @@
-#include "EncodingFixtures.h"
+#include "AudioMakers.h"
+#include "ReferenceDecode.h"
 
 #include "tools/ToolArguments.h"
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ReferenceDecode.h"
+#include "finish/JoinedInput.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
@@ -7,8 +10,11 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 namespace tessaloop::testing {
+
+// The built decoder (tessaloop-decode), run as a join runs it.
 
 // What one run of tessaloop-decode gave back.
 struct DecoderRun {
@@ -55,6 +61,22 @@ private:
     QByteArray m_errors;
     DecoderRun m_run;
 };
+
+// What a join's decoder makes of files, in list order: their audio, and
+// each file as the finishing takes it, with its length and tags as the join
+// reads the decoder's reports. Nothing when the decoder fails.
+struct DecodedForJoin {
+    Pcm pcm;
+    QList<JoinedInput> inputs;
+};
+std::optional<DecodedForJoin> decodeAsAJoin(const QStringList& paths);
+
+// Puts the built decoder into folder, where a join whose program folder it
+// is finds it.
+bool provideDecoder(const QString& folder);
+
+// Path of a test's helper program or data, next to the test binary.
+QString testBinaryDir();
 
 // "ok <n>" for n sample frames.
 QByteArray okReport(qint64 frames);

@@ -1,20 +1,25 @@
 #include "DecoderRun.h"
 
+#include "ToolRunner.h"
+#include "tools/DecoderReports.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-
-#include <QElapsedTimer>
 
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <unistd.h>
 
 namespace tessaloop::testing {
 
 namespace {
 
-constexpr int runLimitMs = 240000;
+constexpr int runLimitMs = 240000; // for the held-back decoder only
 constexpr int lineLimitMs = 30000;
 
 QByteArray pathList(const QStringList& paths)
@@ -41,23 +46,47 @@ void sortLines(DecoderRun& run)
 
 DecoderRun runDecoder(const QStringList& paths, const DecoderLaunch& launch)
 {
-    QProcess process;
-    if (launch.childSetup)
-        process.setChildProcessModifier(launch.childSetup);
-    process.start(QStringLiteral(TESSALOOP_DECODE_PROGRAM), launch.arguments);
+    const ToolRun ran = runProgram(QStringLiteral(TESSALOOP_DECODER), launch.arguments,
+                                   {.input = pathList(paths), .childSetup = launch.childSetup});
     DecoderRun run;
-    if (!process.waitForStarted())
-        return run;
-    process.write(pathList(paths));
-    process.closeWriteChannel();
-    run.finished = process.waitForFinished(runLimitMs) && process.exitStatus() == QProcess::NormalExit;
-    run.exitCode = process.exitCode();
-    run.audio = process.readAllStandardOutput();
-    run.lines = process.readAllStandardError().split('\n');
+    run.finished = ran.finished;
+    run.exitCode = ran.exitCode;
+    run.audio = ran.output;
+    run.lines = ran.errors.split('\n');
     if (!run.lines.isEmpty() && run.lines.last().isEmpty())
         run.lines.removeLast();
     sortLines(run);
     return run;
+}
+
+std::optional<DecodedForJoin> decodeAsAJoin(const QStringList& paths)
+{
+    const DecoderRun run = runDecoder(paths);
+    if (!run.finished || run.exitCode != 0)
+        return std::nullopt;
+    DecodedForJoin decoded{{run.audio}, {}};
+    InputTags tags;
+    for (const QByteArray& line : run.lines) {
+        const std::optional<DecoderReport> report = DecoderReport::parse(line);
+        if (!report || report->kind == DecoderReport::Kind::Length)
+            continue;
+        if (!report->ends())
+            addTag(tags, *report);
+        else
+            decoded.inputs.append({paths.value(decoded.inputs.size()), report->sampleFrames, std::exchange(tags, {})});
+    }
+    return decoded;
+}
+
+bool provideDecoder(const QString& folder)
+{
+    return QDir().mkpath(folder)
+           && QFile::link(QStringLiteral(TESSALOOP_DECODER), QDir(folder).filePath(QStringLiteral("tessaloop-decode")));
+}
+
+QString testBinaryDir()
+{
+    return QCoreApplication::applicationDirPath();
 }
 
 HeldBackDecoder::HeldBackDecoder(const QStringList& paths, const DecoderLaunch& launch)
@@ -72,7 +101,7 @@ HeldBackDecoder::HeldBackDecoder(const QStringList& paths, const DecoderLaunch& 
         if (setup)
             setup();
     });
-    m_process.start(QStringLiteral(TESSALOOP_DECODE_PROGRAM), launch.arguments);
+    m_process.start(QStringLiteral(TESSALOOP_DECODER), launch.arguments);
     ::close(writeEnd);
     if (!m_process.waitForStarted())
         return;

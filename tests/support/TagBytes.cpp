@@ -1,20 +1,11 @@
-#include "DecodeFixtures.h"
+#include "TagBytes.h"
 
-#include "AudioFixtures.h"
-
-#include <QProcess>
+#include <QByteArrayList>
+#include <QRandomGenerator>
 
 namespace tessaloop::testing {
 
 namespace {
-
-bool succeeds(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    return process.waitForFinished(120000) && process.exitStatus() == QProcess::NormalExit
-        && process.exitCode() == 0;
-}
 
 QByteArray bigEndian(quint32 value)
 {
@@ -39,47 +30,15 @@ QByteArray chapterFields(const QByteArray& chapterFrameId)
     return QByteArray("t\0\x03\x00", 4);
 }
 
+QByteArray littleEndian(quint32 value)
+{
+    QByteArray bytes;
+    for (const int shift : {0, 8, 16, 24})
+        bytes.append(char(value >> shift & 0xFF));
+    return bytes;
+}
+
 } // namespace
-
-bool makeAudio(const QString& path, const QString& lavfiGraph, const QStringList& outputOptions)
-{
-    return succeeds(QStringLiteral("ffmpeg"),
-                    QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"),
-                                QStringLiteral("-i"), lavfiGraph}
-                        + outputOptions + QStringList{QStringLiteral("file:") + path});
-}
-
-QByteArray decodeWithFfmpegProgram(const QString& path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), ffmpegDecodeArguments(path));
-    ffmpeg.closeWriteChannel();
-    ffmpeg.waitForFinished(120000);
-    return ffmpeg.readAllStandardOutput();
-}
-
-bool makeFreeFormatMp3(const QString& path, const FreeFormatShape& shape, int frequency, const QString& title)
-{
-    const QString wav = path + QStringLiteral(".wav");
-    const QString tone = QStringLiteral("sine=frequency=%1:sample_rate=%2:duration=%3")
-                             .arg(frequency)
-                             .arg(shape.sampleRate)
-                             .arg(shape.seconds);
-    if (!makeAudio(wav, tone, {QStringLiteral("-ac"), QString::number(shape.channels)}))
-        return false;
-    QStringList arguments{QStringLiteral("--quiet"), QStringLiteral("--freeformat"), QStringLiteral("-b"),
-                          QString::number(shape.kbps)};
-    if (!title.isEmpty())
-        arguments += {QStringLiteral("--id3v2-only"), QStringLiteral("--tt"), title};
-    return succeeds(QStringLiteral("lame"), arguments + QStringList{wav, path});
-}
-
-bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps)
-{
-    return succeeds(QStringLiteral("lame"),
-                    {QStringLiteral("--quiet"), QStringLiteral("-b"), QString::number(kbps), wavPath, path});
-}
 
 QByteArray id3v2Size(qint64 size)
 {
@@ -124,6 +83,60 @@ QByteArray id3v2TagOfNestedChapters(const QByteArray& chapterFrameId, int depth,
     for (qsizetype level = headers.size() - 1; level >= 0; --level)
         nested += headers[level];
     return id3v23Tag(titleFrame + nested + innermostTitle);
+}
+
+QByteArray pictureBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes("\xFF\xD8\xFF\xE0", 4);
+    QRandomGenerator random(seed);
+    while (bytes.size() < size)
+        bytes.append(char(random.bounded(256)));
+    return bytes;
+}
+
+QByteArray id3v1Tag()
+{
+    return "TAG" + QByteArray(30, 'T').append(QByteArray(95, '\0'));
+}
+
+QByteArray apeTag(const QByteArray& value, bool withHeader, quint32 claimedSize)
+{
+    const QByteArray item = littleEndian(quint32(value.size())) + littleEndian(0) + "Comment" + '\0' + value;
+    const quint32 size = claimedSize != 0 ? claimedSize : quint32(item.size() + 32);
+    const auto frame = [&](quint32 flags) {
+        return "APETAGEX" + littleEndian(2000) + littleEndian(size) + littleEndian(1) + littleEndian(flags)
+            + QByteArray(8, '\0');
+    };
+    const quint32 hasHeader = withHeader ? 0x80000000u : 0;
+    return (withHeader ? frame(hasHeader | 0x20000000u) : QByteArray()) + item + frame(hasHeader);
+}
+
+QByteArray apeTag(qsizetype valueBytes, bool withHeader)
+{
+    return apeTag(QByteArray(valueBytes, 'c'), withHeader);
+}
+
+QByteArray lyrics3v2Tag(int claimedSize)
+{
+    const QByteArray content = "LYRICSBEGININD0000211LYR00011[00:01]hello";
+    const int size = claimedSize >= 0 ? claimedSize : int(content.size());
+    return content + QByteArray::number(size).rightJustified(6, '0') + "LYRICS200";
+}
+
+QByteArray appendedId3v24Tag(qsizetype pictureSize)
+{
+    const QByteArray picture = pictureBytes(pictureSize, 7);
+    const QByteArray data = QByteArray(1, '\0') + "image/jpeg" + '\0' + '\3' + '\0' + picture;
+    const QByteArray frame = "APIC" + id3v2Size(data.size()) + QByteArray(2, '\0') + data;
+    const QByteArray sizeAndFlags = QByteArray("\x04\x00\x10", 3) + id3v2Size(frame.size());
+    return "ID3" + sizeAndFlags + frame + "3DI" + sizeAndFlags;
+}
+
+QByteArray id3v23TagWithFooterFlag()
+{
+    QByteArray tag = id3v2TagOfFrames(3);
+    tag[5] = char(0x10);
+    return tag;
 }
 
 } // namespace tessaloop::testing
