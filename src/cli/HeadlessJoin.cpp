@@ -14,11 +14,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#ifdef Q_OS_WIN
-#include <io.h>
-#else
 #include <unistd.h>
-#endif
 
 namespace tessaloop {
 
@@ -115,11 +111,7 @@ QList<qint64> sizesOf(const QStringList& inputs)
 
 bool isTerminal(FILE* stream)
 {
-#ifdef Q_OS_WIN
-    return _isatty(_fileno(stream));
-#else
     return ::isatty(::fileno(stream));
-#endif
 }
 
 HeadlessJoin::HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out, FILE* err)

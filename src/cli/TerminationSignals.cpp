@@ -5,14 +5,10 @@
 #include <csignal>
 #include <cstdlib>
 
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <unistd.h>
-#endif
 
 namespace tessaloop {
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -92,22 +88,5 @@ void ignoreBrokenPipes()
 {
     setHandler(SIGPIPE, SIG_IGN);
 }
-
-#else
-
-// Windows has no such signals for a windowed program; Ctrl+C ends a console
-// one as the system does.
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
-TerminationSignals::~TerminationSignals() = default;
-void TerminationSignals::readArrived() {}
-
-void TerminationSignals::endAsSignalled(int signal)
-{
-    std::_Exit(128 + signal);
-}
-
-void ignoreBrokenPipes() {}
-
-#endif
 
 } // namespace tessaloop
