@@ -2,7 +2,7 @@
 // writes (and so without the "loudness" reports): what a join would cost
 // without its ReplayGain, for bench_loudness.
 #include "decode/CommandLine.h"
-#include "decode/FfmpegLog.h"
+#include "decode/ffmpeg/FfmpegLog.h"
 #include "decode/Session.h"
 #include "decode/StandardStreams.h"
 

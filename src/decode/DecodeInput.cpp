@@ -1,11 +1,11 @@
 #include "decode/DecodeInput.h"
 
-#include "decode/DemuxerProbe.h"
-#include "decode/FfmpegDecoder.h"
-#include "decode/FfmpegLog.h"
-#include "decode/LoudnessMeter.h"
-#include "decode/SoxDecoder.h"
-#include "decode/TrailingTags.h"
+#include "decode/files/DemuxerProbe.h"
+#include "decode/ffmpeg/FfmpegDecoder.h"
+#include "decode/ffmpeg/FfmpegLog.h"
+#include "decode/loudness/LoudnessMeter.h"
+#include "decode/sox/SoxDecoder.h"
+#include "decode/files/TrailingTags.h"
 
 namespace tessaloop::decode {
 

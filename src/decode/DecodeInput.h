@@ -1,10 +1,10 @@
 #pragma once
 
 #include "decode/AudioSink.h"
-#include "decode/FileRegions.h"
-#include "decode/InputFile.h"
+#include "decode/files/FileRegions.h"
+#include "decode/files/InputFile.h"
 #include "decode/InputResult.h"
-#include "decode/MpegAudioStart.h"
+#include "decode/files/MpegAudioStart.h"
 #include "decode/ReportSink.h"
 
 #include <optional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/FileTags.h"
+#include "decode/tags/FileTags.h"
 
 #include <cstdint>
 #include <optional>

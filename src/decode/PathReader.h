@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/FileDescriptor.h"
+#include "decode/files/FileDescriptor.h"
 
 #include <optional>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "decode/AudioSink.h"
-#include "decode/LoudnessMeter.h"
+#include "decode/loudness/LoudnessMeter.h"
 #include "decode/Session.h"
 
 #include <mutex>

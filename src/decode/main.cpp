@@ -7,8 +7,8 @@
 // output closed. With --level, each input is brought to that integrated
 // loudness, its true peak kept at or below -1 dBTP.
 #include "decode/CommandLine.h"
-#include "decode/FfmpegLog.h"
-#include "decode/LoudnessMeter.h"
+#include "decode/ffmpeg/FfmpegLog.h"
+#include "decode/loudness/LoudnessMeter.h"
 #include "decode/Priority.h"
 #include "decode/Session.h"
 #include "decode/StandardStreams.h"

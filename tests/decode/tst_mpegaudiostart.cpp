@@ -1,9 +1,9 @@
 #include "AudioMakers.h"
 #include "JoinFixture.h"
 #include "decode/DecodeInput.h"
-#include "decode/FileRegions.h"
-#include "decode/InputFile.h"
-#include "decode/MpegAudioStart.h"
+#include "decode/files/FileRegions.h"
+#include "decode/files/InputFile.h"
+#include "decode/files/MpegAudioStart.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -1,0 +1,90 @@
+#include "decode/loudness/TruePeakMeter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace tessaloop::decode {
+
+namespace {
+
+constexpr std::size_t channels = 2;
+
+// ITU-R BS.1770-4, Annex 2: the four phases of the interpolating filter.
+constexpr std::array<std::array<float, TruePeakMeter::taps>, TruePeakMeter::phases> filter{{
+    {0.0017089843750f, 0.0109863281250f, -0.0196533203125f, 0.0332031250000f, -0.0594482421875f,
+     0.1373291015625f, 0.9721679687500f, -0.1022949218750f, 0.0476074218750f, -0.0266113281250f,
+     0.0148925781250f, -0.0083007812500f},
+    {-0.0291748046875f, 0.0292968750000f, -0.0517578125000f, 0.0891113281250f, -0.1665039062500f,
+     0.4650878906250f, 0.7797851562500f, -0.2003173828125f, 0.1015625000000f, -0.0582275390625f,
+     0.0330810546875f, -0.0189208984375f},
+    {-0.0189208984375f, 0.0330810546875f, -0.0582275390625f, 0.1015625000000f, -0.2003173828125f,
+     0.7797851562500f, 0.4650878906250f, -0.1665039062500f, 0.0891113281250f, -0.0517578125000f,
+     0.0292968750000f, -0.0291748046875f},
+    {-0.0083007812500f, 0.0148925781250f, -0.0266113281250f, 0.0476074218750f, -0.1022949218750f,
+     0.9721679687500f, 0.1373291015625f, -0.0594482421875f, 0.0332031250000f, -0.0196533203125f,
+     0.0109863281250f, 0.0017089843750f},
+}};
+
+// The most any interpolated sample can be, for input samples of magnitude 1.
+const float filterGain = [] {
+    float largest = 0;
+    for (const auto& phase : filter)
+        largest = std::max(largest, std::accumulate(phase.begin(), phase.end(), 0.0f, [](float sum, float tap) {
+                                        return sum + std::fabs(tap);
+                                    }));
+    return largest;
+}();
+
+constexpr float fullScale = 2147483648.0f;
+
+float largestMagnitude(std::span<const float> samples)
+{
+    float largest = 0;
+    for (const float sample : samples)
+        largest = std::max(largest, std::fabs(sample));
+    return largest;
+}
+
+} // namespace
+
+void TruePeakMeter::announce(double peak)
+{
+    m_peak = std::max(m_peak, peak);
+    m_announced = true;
+}
+
+void TruePeakMeter::add(std::span<const std::int32_t> interleaved)
+{
+    for (std::size_t channel = 0; channel < channels; ++channel)
+        addChannel(channel, interleaved);
+}
+
+// The channel's samples follow its history; each interpolated sample comes
+// from the taps samples up to one of them. Loops over the samples, one tap
+// at a time, so that the compiler can vectorise them.
+void TruePeakMeter::addChannel(std::size_t channel, std::span<const std::int32_t> interleaved)
+{
+    const std::size_t frames = interleaved.size() / channels;
+    std::array<float, taps - 1>& history = m_history[channel];
+    m_samples.assign(history.begin(), history.end());
+    for (std::size_t frame = 0; frame < frames; ++frame)
+        m_samples.push_back(float(interleaved[frame * channels + channel]) / fullScale);
+    std::copy(m_samples.end() - std::ptrdiff_t(history.size()), m_samples.end(), history.begin());
+    if (m_announced || largestMagnitude(m_samples) * filterGain <= m_peak)
+        return;
+    m_interpolated.resize(frames);
+    float* __restrict interpolated = m_interpolated.data();
+    for (const auto& phase : filter) {
+        std::fill(m_interpolated.begin(), m_interpolated.end(), 0.0f);
+        for (std::size_t tap = 0; tap < taps; ++tap) {
+            const float weight = phase[tap];
+            const float* __restrict samples = m_samples.data() + tap;
+            for (std::size_t frame = 0; frame < frames; ++frame)
+                interpolated[frame] += weight * samples[frame];
+        }
+        m_peak = std::max(m_peak, double(largestMagnitude(m_interpolated)));
+    }
+}
+
+} // namespace tessaloop::decode
