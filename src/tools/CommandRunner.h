@@ -25,8 +25,6 @@ struct WaitCounter {
 // them is one wait.
 class CommandRunner {
 public:
-    static constexpr int startFailureBase = -2147221504;
-
     // bar may be null: then nothing is shown.
     ToolResult runAndWait(Waitable& run, ProgressDisplay* bar = nullptr, const QString& progressText = {},
                          int progressValue = 0, int progressCount = 1);

@@ -274,7 +274,7 @@ ToolResult JoinPipeline::result()
 {
     ToolResult result;
     if (m_stage == Stage::StartFailed) {
-        result.exitCode = CommandRunner::startFailureBase + int(QProcess::FailedToStart);
+        result.exitCode = ToolResult::noExitCode;
         result.errorOutput = m_startFailure;
         result.failure = m_startFailure;
         return result;

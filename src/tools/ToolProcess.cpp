@@ -1,7 +1,5 @@
 #include "tools/ToolProcess.h"
 
-#include "tools/CommandRunner.h"
-
 #include <QEventLoop>
 
 #include <csignal>
@@ -128,7 +126,7 @@ ToolResult ToolProcess::result()
 {
     ToolResult result;
     if (m_process.error() == QProcess::FailedToStart) {
-        result.exitCode = CommandRunner::startFailureBase + int(m_process.error());
+        result.exitCode = ToolResult::noExitCode;
         result.errorOutput = m_process.errorString();
         return result;
     }

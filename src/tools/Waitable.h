@@ -8,10 +8,11 @@ namespace tessaloop {
 
 // How a run of the tools ended.
 struct ToolResult {
+    // What a program that could not start has for an exit code.
+    static constexpr int noExitCode = -1;
+
     bool started = false;
-    // The exit code; for a program that cannot start, the start failure's
-    // number plus CommandRunner::startFailureBase (a negative number).
-    int exitCode = 0;
+    int exitCode = 0; // noExitCode when the program could not start
     bool crashed = false;     // killed, crashed or cancelled
     // The wait was cut short (cancelled, or the application quit) and every
     // process of the run was killed.

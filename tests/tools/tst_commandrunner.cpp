@@ -53,8 +53,7 @@ void TestCommandRunner::cannotStartReturnsNegativeAtOnce()
         QStringLiteral("/nonexistent/tool"), {}, &bar, QStringLiteral("x"), 0, 1);
     QVERIFY(clock.elapsed() < 100);
     QVERIFY(!result.started);
-    QCOMPARE(result.exitCode, CommandRunner::startFailureBase + int(QProcess::FailedToStart));
-    QVERIFY(result.exitCode < 0);
+    QCOMPARE(result.exitCode, ToolResult::noExitCode);
     QVERIFY(bar.texts.isEmpty());
     QVERIFY(bar.values.isEmpty());
 }
