@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/JoinOptions.h"
+#include "tools/JoinProgress.h"
 
 #include <QObject>
 #include <QString>
@@ -52,11 +53,10 @@ public:
     const Outcome& outcome() const { return m_outcome; }
 
 signals:
-    // Told as the tools join: the entry being decoded (from 0) and how much
-    // of it is joined, from 0 to 1. The window shows its own counter
-    // instead; the join without a window shows this. The tools tell it only
-    // while something is connected.
-    void progress(qsizetype entry, double entryDone);
+    // Told as the tools join (JoinProgress::input is the entry, from 0).
+    // The window shows its own counter instead; the join without a window
+    // shows this. The tools tell it only while something is connected.
+    void progress(const tessaloop::JoinProgress& progress);
 
 private:
     class Attempt;

@@ -67,7 +67,7 @@ signals:
     void failureFound();
     // The input being decoded (from 0) and how much of it is joined, from 0
     // to 1; only when the setup asked for it.
-    void progress(qsizetype input, double inputDone);
+    void progress(const tessaloop::JoinProgress& progress);
 
 private:
     static QString whyToolsCannotStart(const Setup& setup);

@@ -201,18 +201,30 @@ void JoinPipeline::readEncoderProgress()
 
 void JoinPipeline::tellProgress()
 {
-    if (m_followsProgress && inputInHand() < m_inputs.size())
-        emit progress(inputInHand(), inputDone());
+    if (m_followsProgress && !m_inputs.isEmpty())
+        emit progress(progressNow());
 }
 
-// sox counts the seconds it has read of the joined audio.
-double JoinPipeline::inputDone() const
+// sox counts the seconds it has read of the joined audio. After the last
+// input the progress is that input's, whole.
+JoinProgress JoinPipeline::progressNow() const
 {
-    if (m_lengthInHand <= 0)
-        return 0;
-    const double secondsBefore = double(m_framesDecoded) / outputSampleRate;
-    const double secondsInHand = double(m_lengthInHand) / outputSampleRate;
-    return std::clamp((m_secondsJoined - secondsBefore) / secondsInHand, 0.0, 1.0);
+    const auto seconds = [](qint64 frames) { return double(frames) / outputSampleRate; };
+    JoinProgress now;
+    now.secondsJoined = m_secondsJoined;
+    if (inputInHand() < m_inputs.size()) {
+        now.input = inputInHand();
+        now.secondsBefore = seconds(m_framesDecoded);
+        now.secondsInHand = seconds(m_lengthInHand);
+    } else {
+        now.input = inputInHand() - 1;
+        now.secondsInHand = seconds(m_decoded.constLast().samples);
+        now.secondsBefore = seconds(m_framesDecoded) - now.secondsInHand;
+        now.secondsJoined = std::max(now.secondsJoined, seconds(m_framesDecoded));
+    }
+    if (now.secondsInHand > 0)
+        now.inputDone = std::clamp((now.secondsJoined - now.secondsBefore) / now.secondsInHand, 0.0, 1.0);
+    return now;
 }
 
 bool JoinPipeline::isRunning() const

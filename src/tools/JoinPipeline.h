@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/DecoderReports.h"
+#include "tools/JoinProgress.h"
 #include "finish/JoinedInput.h"
 #include "tools/Waitable.h"
 
@@ -66,9 +67,9 @@ public:
     const std::optional<JoinedLoudness>& joinedLoudness() const { return m_joinedLoudness; }
 
 signals:
-    // Told as the tools go: the input being decoded (from 0) and how much of
-    // it sox has taken in, from 0 to 1 (0 while its length is not known).
-    void progress(qsizetype input, double inputDone);
+    // Told as the tools go; once more, with the last input whole, when the
+    // decoder has given every input.
+    void progress(const tessaloop::JoinProgress& progress);
     // The decoder reports an input it cannot read; inputFailure() says why.
     void inputFailed();
 
@@ -86,7 +87,7 @@ private:
     QString decoderFailure() const;
     QString encoderFailure(const ToolResult& result) const;
     qsizetype inputInHand() const { return m_decoded.size(); }
-    double inputDone() const;
+    JoinProgress progressNow() const;
 
     QString m_soxProgram;
     QProcess m_encoder;

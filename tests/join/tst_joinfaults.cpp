@@ -452,7 +452,7 @@ void TestJoinFaults::diskFullFailsAndKeepsOlder()
     QFETCH(bool, withOlder);
     m_job->setEntryPause(std::chrono::milliseconds(0));
     if (progressFollowed)
-        QObject::connect(m_job.get(), &JoinJob::progress, [](qsizetype, double) {});
+        QObject::connect(m_job.get(), &JoinJob::progress, [](const JoinProgress&) {});
     m_controls.files = {tone(QStringLiteral("long.mp3"), {.seconds = 20}), tone(QStringLiteral("more.mp3"), {.seconds = 5})};
     join();
     QCOMPARE(m_dialogs.messageTexts(), QStringList{QStringLiteral("Done.")});
