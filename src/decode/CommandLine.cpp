@@ -24,7 +24,9 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         const bool hasValue = index + 1 < argc && argv[index + 1][0] != '\0';
-        if (argument == "--sox" && !line.options.soxProgram) {
+        if (argument == "--check") {
+            line.checkOnly = true;
+        } else if (argument == "--sox" && !line.options.soxProgram) {
             if (!hasValue) {
                 line.error = "--sox needs the path of the sox program";
                 return line;

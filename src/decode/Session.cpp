@@ -25,6 +25,21 @@ SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink
     }
 }
 
+bool checkEveryInput(PathReader& paths, const DecodeOptions& options, ReportSink& reports)
+{
+    bool allPass = true;
+    for (std::size_t index = 0;; ++index) {
+        std::optional<std::string> path = paths.next();
+        if (!path)
+            return allPass;
+        const CheckedInput input = checkInput(index, std::move(*path), options);
+        if (input.failure) {
+            reports.refuse(index, *input.failure);
+            allPass = false;
+        }
+    }
+}
+
 int exitStatus(SessionEnd end)
 {
     switch (end) {

@@ -19,6 +19,10 @@ enum class SessionEnd {
 // other.
 SessionEnd runSession(PathReader& paths, const DecodeOptions& options, AudioSink& audio, ReportSink& reports);
 
+// Checks every input as a join would before decoding it, and tells each
+// that the join would refuse; nothing is decoded. True when none was.
+bool checkEveryInput(PathReader& paths, const DecodeOptions& options, ReportSink& reports);
+
 // The program's exit status for how the session ended.
 int exitStatus(SessionEnd end);
 

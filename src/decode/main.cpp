@@ -1,11 +1,13 @@
-// tessaloop-decode [--sox <path to sox>] [--level <LUFS>]
+// tessaloop-decode [--check] [--sox <path to sox>] [--level <LUFS>]
 // Reads NUL-terminated paths on standard input and writes their audio, one
 // after the other, to standard output as raw signed 32-bit little-endian
 // stereo at 48000 Hz; reports each input on standard error (its length,
 // its tags, then "ok <frames>"; or "fail <kind> <detail>"). Exit status: 0
 // every input decoded, 1 an input failed, 2 bad arguments, 3 standard
 // output closed. With --level, each input is brought to that integrated
-// loudness, its true peak kept at or below -1 dBTP.
+// loudness, its true peak kept at or below -1 dBTP. With --check, nothing
+// is decoded: each input that a join would refuse is reported as "refused
+// <place> <kind> <detail>", and the exit status is 1 when there was one.
 #include "decode/CommandLine.h"
 #include "decode/ffmpeg/FfmpegLog.h"
 #include "decode/loudness/LoudnessMeter.h"
@@ -42,7 +44,7 @@ int main(int argc, char** argv)
     const CommandLine commandLine = parseCommandLine(argc, argv);
     if (!commandLine.error.empty()) {
         const std::string message
-            = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--sox <path to sox>] [--level <LUFS>]\n";
+            = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--check] [--sox <path to sox>] [--level <LUFS>]\n";
         (void)writeAll(STDERR_FILENO, message.data(), message.size());
         return 2;
     }
@@ -52,6 +54,10 @@ int main(int argc, char** argv)
     standBack(Precedence::behindTheEncoder);
     captureFfmpegLog();
     PathReader paths(STDIN_FILENO);
+    if (commandLine.checkOnly) {
+        DescriptorReportSink reports(STDERR_FILENO, nullptr);
+        return checkEveryInput(paths, commandLine.options, reports) ? 0 : 1;
+    }
     DescriptorAudioSink audio(STDOUT_FILENO);
     // All the audio given to the encoder is measured, for the joined file's
     // ReplayGain.

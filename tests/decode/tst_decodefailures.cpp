@@ -56,6 +56,7 @@ private slots:
     void failedInputEndsTheRun();
     void badInputIsRefusedWhileEarlierOnesDecode();
     void checkedFileIsTheFileDecoded();
+    void checkOnlyTellsEveryRefusalAndDecodesNothing();
     void unreadableInputFails();
     void argumentsOtherThanSoxAreRefused_data();
     void argumentsOtherThanSoxAreRefused();
@@ -196,6 +197,25 @@ void TestDecodeFailures::badInputIsRefusedWhileEarlierOnesDecode()
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(run.reports.size(), 3);
     QVERIFY(run.reports.at(2).startsWith("fail noaudio"));
+}
+
+// --check (what "tessaloop --list" asks): every input that a join would
+// refuse is told, not only the first, and nothing is decoded.
+void TestDecodeFailures::checkOnlyTellsEveryRefusalAndDecodesNothing()
+{
+    const QString text = makeFixture(QStringLiteral("text"));
+    const DecoderRun run = runDecoder({path("good.mp3"), text, path("good.flac"), path("gone.mp3"), path("long.mp3")},
+                                      {.arguments = {QStringLiteral("--check")}});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(run.audio, QByteArray());
+    QCOMPARE(linesStarting(run.lines, "refused ").size(), 2);
+    QVERIFY2(run.lines.at(0).startsWith("refused 1 noaudio") && run.lines.at(1).startsWith("refused 3 missing"),
+             run.lines.join('\n').constData());
+
+    const DecoderRun good = runDecoder({path("good.mp3"), path("good.flac")}, {.arguments = {QStringLiteral("--check")}});
+    QCOMPARE(good.exitCode, 0);
+    QCOMPARE(good.lines, QByteArrayList());
 }
 
 // Files waiting for their turn beyond the few held open are opened again
