@@ -1,6 +1,7 @@
 #include "cli/CommandLineOptions.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/HeadlessJoin.h"
+#include "cli/JoinPreview.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettingsStore.h"
@@ -42,6 +43,14 @@ int joinWithoutWindow(int argc, char* argv[], const tessaloop::CommandLineOption
     if (join.endingSignal())
         tessaloop::TerminationSignals::endAsSignalled(join.endingSignal());
     return status;
+}
+
+int listWithoutJoining(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
+{
+    QCoreApplication app(argc, argv);
+    describeApplication();
+    tessaloop::ignoreBrokenPipes();
+    return tessaloop::JoinPreview(options, QCoreApplication::applicationDirPath()).run();
 }
 
 int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
@@ -97,6 +106,8 @@ int main(int argc, char* argv[])
         return 2;
     case tessaloop::CommandLineMode::Join:
         return joinWithoutWindow(argc, argv, options);
+    case tessaloop::CommandLineMode::List:
+        return listWithoutJoining(argc, argv, options);
     case tessaloop::CommandLineMode::Window:
         break;
     }

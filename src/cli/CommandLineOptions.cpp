@@ -98,7 +98,8 @@ public:
 
 private:
     CommandLineOptions readEntriesAndJoin(const QString& currentFolder) const;
-    CommandLineOptions readJoin(CommandLineOptions options, const QString& currentFolder) const;
+    CommandLineOptions readJoin(CommandLineOptions options, CommandLineMode mode,
+                                const QString& currentFolder) const;
     QString firstJoinOnlyOptionSet() const;
     CommandLineOptions usageError(const QString& fault) const;
     QString helpText() const;
@@ -108,6 +109,11 @@ private:
     const QCommandLineOption m_version;
     const QCommandLineOption m_join{QStringLiteral("join"),
         QStringLiteral("Joins the FILEs and FOLDERs into Joined.mp3 without opening the window.")};
+    const QCommandLineOption m_list{QStringLiteral("list"),
+        QStringLiteral("Prints the files that --join would join, one a line in join order, and what it "
+                       "would refuse and why, without joining; exits 1 when the join would be refused.")};
+    const QCommandLineOption m_quiet{QStringLiteral("quiet"),
+        QStringLiteral("With --join: prints only failures and the path of Joined.mp3, no progress.")};
     const QCommandLineOption m_bitrate{QStringLiteral("bitrate"),
         QStringLiteral("With --join: the bitrate of Joined.mp3 in kbps, one of ") + offeredKbpsText()
             + QStringLiteral(" (default %1), or \"same\" for the bitrate of the first file.")
@@ -168,7 +174,7 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
+    m_parser.addOptions({m_join, m_list, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -201,20 +207,25 @@ CommandLineOptions ArgumentReader::readEntriesAndJoin(const QString& currentFold
             return usageError(QStringLiteral("an empty FILE|FOLDER name"));
         options.entries.append(QFileInfo(currentFolder, entry).absoluteFilePath());
     }
+    if (m_parser.isSet(m_list))
+        return readJoin(options, CommandLineMode::List, currentFolder);
     if (m_parser.isSet(m_join))
-        return readJoin(options, currentFolder);
+        return readJoin(options, CommandLineMode::Join, currentFolder);
     if (const QString joinOnly = firstJoinOnlyOptionSet(); !joinOnly.isEmpty())
         return usageError(QStringLiteral("--%1 needs --join").arg(joinOnly));
     return options;
 }
 
-CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
+// --list reads what --join reads, so that it lists what that join would do.
+CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options, CommandLineMode mode,
                                             const QString& currentFolder) const
 {
-    options.mode = CommandLineMode::Join;
+    options.mode = mode;
     if (options.entries.isEmpty())
-        return usageError(QStringLiteral("--join needs at least one FILE or FOLDER"));
+        return usageError(QStringLiteral("--%1 needs at least one FILE or FOLDER")
+                              .arg(mode == CommandLineMode::List ? QStringLiteral("list") : QStringLiteral("join")));
     options.chapters = !m_parser.isSet(m_noChapters);
+    options.quiet = m_parser.isSet(m_quiet);
     if (m_parser.isSet(m_level)) {
         const QString level = m_parser.value(m_level);
         options.level = levelWrittenAs(level);
@@ -252,7 +263,8 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options,
 
 QString ArgumentReader::firstJoinOnlyOptionSet() const
 {
-    for (const QCommandLineOption* option : {&m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level}) {
+    for (const QCommandLineOption* option :
+         {&m_quiet, &m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level}) {
         if (m_parser.isSet(*option))
             return option->names().constFirst();
     }
@@ -272,8 +284,9 @@ QString ArgumentReader::helpText() const
     const QString qtHelp = m_parser.helpText();
     const QString usage =
         QStringLiteral("Usage: %1 [options] [FILE|FOLDER]...\n"
-                       "       %1 --join [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
-                       "[--no-chapters] [--level[=LUFS]] FILE|FOLDER...")
+                       "       %1 --join [--quiet] [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
+                       "[--no-chapters] [--level[=LUFS]] FILE|FOLDER...\n"
+                       "       %1 --list [--output FOLDER | --beside-first] FILE|FOLDER...")
             .arg(commandName);
     return usage + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));
 }

@@ -13,6 +13,7 @@ namespace tessaloop {
 enum class CommandLineMode {
     Window,     // open the window with the entries in its list
     Join,       // join the entries into Joined.mp3 without a window
+    List,       // print what Join would join or refuse, without joining
     Help,       // print message on stdout, exit 0
     Version,    // print message on stdout, exit 0
     UsageError, // print message on stderr, exit 2
@@ -24,6 +25,7 @@ struct CommandLineOptions {
     // The files and folders given, in their order, absolute but not resolved
     // through links. Window and Join.
     QStringList entries;
+    // Join and List (which reads every option Join reads):
     // Join: the bitrate of Joined.mp3 in kbps; empty means the bitrate of the
     // first input file ("--bitrate same").
     std::optional<int> kbps = defaultKbps;
@@ -31,6 +33,8 @@ struct CommandLineOptions {
     QString outputFolder;
     // Join: Joined.mp3 goes into the folder of the first input file.
     bool besideFirst = false;
+    // Join: only failures and the joined file's path are printed.
+    bool quiet = false;
     // Join: Joined.mp3 has a chapter per input ("--no-chapters": none).
     bool chapters = true;
     // Join: the integrated loudness in LUFS each input is brought to

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "cli/JoinEstimate.h"
+
 #include <QList>
 #include <QStringList>
 
 #include <cstdio>
+#include <functional>
+#include <optional>
 
 namespace tessaloop {
 
@@ -14,33 +18,55 @@ QString terminalSafe(const QString& text);
 // "\n") stay, as "\n".
 QString terminalSafeLines(const QString& text);
 
+// A span of seconds as hh:mm:ss, its part of a second left out.
+QString clockTime(double seconds);
+
 // The progress of a join without a window, on standard error. On a terminal
-// it is one line, rewritten in place, with the file in hand and the percent
-// done, each file weighing as much as its size on the disk (when the sizes
-// are known); elsewhere (a log, a pipe) it is one plain line per file.
+// it is one line, rewritten in place and kept within the terminal's width:
+//   Joining 2/3 (45%), 00:00:12, audio 00:13:30/~00:30:00, 67x, 00:00:15 left: two.mp3
+// the file in hand, the share done, the time spent, the audio joined of the
+// whole ("~" while the whole is reckoned from the sizes of the inputs not yet
+// opened), the speed as a multiple of real time and, once it can be
+// reckoned, the time left. Elsewhere (a log, a pipe) it is one plain line
+// per file, "Joining 2/3: two.mp3".
 class ConsoleProgress {
 public:
-    ConsoleProgress(FILE* stream, bool isTerminal);
+    // Seconds since the join began.
+    using Clock = std::function<double()>;
+
+    // clock: a steady clock started now, unless given.
+    ConsoleProgress(FILE* stream, bool isTerminal, Clock clock = {});
 
     bool isTerminal() const { return m_isTerminal; }
     // The inputs in join order, and their sizes in bytes when known (empty
     // otherwise).
     void setInputs(const QStringList& inputs, const QList<qint64>& sizes);
-    // The tools are on input (0-based) and have joined the share inputDone
-    // (0 to 1) of it.
-    void show(qsizetype input, double inputDone);
-    // Ends the updating line, so that what follows starts on a line of its own.
-    void finish();
+    // The terminal's width in columns; by default it is asked of the
+    // terminal at each drawing.
+    void setColumns(int columns) { m_columns = columns; }
+
+    void show(const JoinProgress& progress);
+    // Draws the line again, its time spent moved on.
+    void redraw();
+    // Ends the updating line, so that what follows starts on a line of its
+    // own; a join that was done says so on it, with its figures.
+    void finish(bool joined);
 
 private:
-    QString lineFor(qsizetype input, double inputDone) const;
+    QString lineFor(const QString& state) const;
+    QString figures(bool done) const;
+    void draw(const QString& line);
+    int columns() const;
 
     FILE* m_stream;
     bool m_isTerminal;
+    Clock m_clock;
     QStringList m_inputs;
-    QList<qint64> m_sizesBefore; // of the inputs before each, and of all at the end
-    qsizetype m_shownInput = -1;
+    JoinEstimate m_estimate{0, {}};
+    std::optional<JoinProgress> m_shown;
     QString m_shownLine;
+    double m_drawnAt = -1;
+    std::optional<int> m_columns;
 };
 
 } // namespace tessaloop

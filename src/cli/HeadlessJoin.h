@@ -3,7 +3,6 @@
 #include "cli/CommandLineOptions.h"
 
 #include <cstdio>
-#include <optional>
 
 namespace tessaloop {
 
@@ -11,7 +10,7 @@ namespace tessaloop {
 // The entries (files, and folders scanned for MP3 files in name order) are
 // joined by the window's own engine and rules into Joined.mp3, without the
 // window's pause per file and without its settings. Prints the path of the
-// result on out; progress and failures go to err.
+// result on out; progress (unless quiet) and failures go to err.
 class HeadlessJoin {
 public:
     HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
@@ -23,17 +22,11 @@ public:
     int endingSignal() const { return m_endingSignal; }
 
 private:
-    std::optional<QStringList> collectInputs();
-    QString outputFolderFor(const QString& firstInput) const;
-
     CommandLineOptions m_options;
     QString m_programFolder;
     FILE* m_out;
     FILE* m_err;
     int m_endingSignal = 0;
 };
-
-// True when stream is a terminal (not a file or a pipe).
-bool isTerminal(FILE* stream);
 
 } // namespace tessaloop

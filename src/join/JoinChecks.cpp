@@ -5,6 +5,11 @@
 #include "finish/OutputFile.h"
 #include "tools/ToolArguments.h"
 
+#include <QFile>
+
+#include <cerrno>
+#include <unistd.h>
+
 namespace tessaloop {
 
 namespace {
@@ -35,6 +40,14 @@ QString chosenOutputFolder(const JoinControls& controls)
     return {};
 }
 
+// The system's reason why this user may not add a file to folder.
+QString whyNotWritable(const QString& folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    return qt_error_string(errno);
+}
+
 } // namespace
 
 QString problemWithInputsBeingWritten(const JoinControls& controls)
@@ -58,28 +71,35 @@ QString playlistProblem(const QString& entry)
         .arg(entry);
 }
 
+QString problemWithEntry(const QString& entry)
+{
+    if (isPlaylistName(entry))
+        return playlistProblem(entry);
+    if (exceedsSystemPathLimit(entry))
+        return tooLongProblem(entry);
+    if (isUndecodablePath(entry))
+        return undecodableProblem(entry);
+    return {};
+}
+
 QString problemWithList(const JoinControls& controls)
 {
     for (int position = 1; position <= controls.fileCount(); ++position) {
-        const QString entry = controls.fileAt(position);
-        if (isPlaylistName(entry))
-            return playlistProblem(entry);
-        if (exceedsSystemPathLimit(entry))
-            return tooLongProblem(entry);
-        if (isUndecodablePath(entry))
-            return undecodableProblem(entry);
+        if (QString problem = problemWithEntry(controls.fileAt(position)); !problem.isEmpty())
+            return problem;
     }
     return {};
 }
 
 // A file is made and removed there: permission bits alone do not tell (a
 // read-only mount, an access list, a full disk).
-QString problemWithOutputFolder(const JoinControls& controls)
+QString problemWithOutputFolder(const JoinControls& controls, FolderTrial trial)
 {
     const QString folder = chosenOutputFolder(controls);
     if (folder.isEmpty())
         return {};
-    const QString reason = OutputFile::whyFolderTakesNoFile(folder);
+    const QString reason =
+        trial == FolderTrial::makeAFile ? OutputFile::whyFolderTakesNoFile(folder) : whyNotWritable(folder);
     if (reason.isEmpty())
         return {};
     return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "

@@ -33,6 +33,8 @@ private slots:
     void window();
     void join_data();
     void join();
+    void listAndQuiet_data();
+    void listAndQuiet();
     void chaptersUnlessNoChapters();
     void level_data();
     void level();
@@ -202,6 +204,35 @@ void TestCommandLineOptions::level()
     QTEST(options.level, "level");
 }
 
+void TestCommandLineOptions::listAndQuiet_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<CommandLineMode>("mode");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<bool>("quiet");
+    QTest::newRow("--list") << QStringList{"--list", "album"} << CommandLineMode::List << here << false;
+    QTest::newRow("--list with --join's options")
+        << QStringList{"--list", "--output", "out", "--bitrate", "64", "album"} << CommandLineMode::List
+        << here + "/out" << false;
+    QTest::newRow("--list beside --join lists") << QStringList{"--join", "--list", "album"} << CommandLineMode::List
+                                                << here << false;
+    QTest::newRow("--quiet") << QStringList{"--join", "--quiet", "album"} << CommandLineMode::Join << here << true;
+}
+
+// --list reads what --join reads, so that it lists what that join would do.
+void TestCommandLineOptions::listAndQuiet()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(CommandLineMode, mode);
+    QFETCH(QString, outputFolder);
+    QFETCH(bool, quiet);
+    const CommandLineOptions options = parseCommandLine(withProgram(arguments), here);
+    QCOMPARE(options.mode, mode);
+    QCOMPARE(options.entries, QStringList{here + "/album"});
+    QCOMPARE(options.outputFolder, outputFolder);
+    QCOMPARE(options.quiet, quiet);
+}
+
 void TestCommandLineOptions::usageError_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -218,6 +249,8 @@ void TestCommandLineOptions::usageError_data()
     QTest::newRow("--join without entries") << QStringList{"--join"} << "--join";
     QTest::newRow("--join with options but no entries")
         << QStringList{"--join", "--bitrate", "64", "--output", "out"} << "--join";
+    QTest::newRow("--list without entries") << QStringList{"--list"} << "--list needs";
+    QTest::newRow("--quiet without --join") << QStringList{"--quiet", "a.mp3"} << "--quiet needs --join";
     QTest::newRow("--join with a value") << QStringList{"--join=yes", "a.mp3"} << "--join";
     QTest::newRow("--bitrate without --join") << QStringList{"--bitrate", "64", "a.mp3"} << "--bitrate";
     QTest::newRow("--output without --join") << QStringList{"--output", "out", "a.mp3"} << "--output";

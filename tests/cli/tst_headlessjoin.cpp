@@ -32,6 +32,7 @@ private slots:
     void rerunDoesNotTakeInItsOwnResult_data();
     void rerunDoesNotTakeInItsOwnResult();
     void terminalGetsNoControlCharactersFromNames();
+    void quietTellsOnlyTheResultOrTheFailure();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -198,6 +199,28 @@ void TestHeadlessJoin::terminalGetsNoControlCharactersFromNames()
     for (const QByteArray& text : {printed, progress})
         QVERIFY2(!text.contains("\x1b]") && !text.contains('\a'), text.toPercentEncoding().constData());
     QVERIFY(QFileInfo(folder + QStringLiteral("/Joined.mp3")).size() > 0);
+}
+
+// --quiet: no progress, on a terminal or not; the path, or the failure.
+void TestHeadlessJoin::quietTellsOnlyTheResultOrTheFailure()
+{
+    QVERIFY(makeTone(path(QStringLiteral("album/one.mp3")), {.seconds = 0.2}));
+    QVERIFY(writeFile(path(QStringLiteral("album/two.mp3")), "no audio"));
+    TerminalStream err;
+    if (!err.isOpen())
+        QSKIP("no pseudo-terminal can be opened here");
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.quiet = true;
+    options.entries = {path(QStringLiteral("album/one.mp3"))};
+    options.outputFolder = path(QStringLiteral("out"));
+    QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), err.stream()).run(), 0);
+    QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), path(QStringLiteral("out/Joined.mp3\n")));
+    QCOMPARE(err.bytes(), QByteArray());
+
+    options.entries.append(path(QStringLiteral("album/two.mp3")));
+    QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), err.stream()).run(), 1);
+    QVERIFY2(err.bytes().startsWith("tessaloop: Join fail."), err.bytes().constData());
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessJoin)

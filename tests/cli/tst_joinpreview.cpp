@@ -1,0 +1,152 @@
+#include "cli/HeadlessJoin.h"
+#include "cli/JoinPreview.h"
+
+#include "AudioMakers.h"
+#include "CapturedStream.h"
+#include "DecoderRun.h"
+#include "JoinFixture.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+// "tessaloop --list": what "tessaloop --join" would join and refuse, told
+// without joining, by the decoder's own checks.
+class TestJoinPreview : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void listsInJoinOrderAndTellsWhatWouldBeRefused_data();
+    void listsInJoinOrderAndTellsWhatWouldBeRefused();
+    void listsWhatTheJoinJoins();
+
+private:
+    QString path(const QString& relative) const { return m_root->filePath(relative); }
+    CommandLineOptions listOf(const QString& entry, const QString& outputFolder) const
+    {
+        CommandLineOptions options;
+        options.mode = CommandLineMode::List;
+        options.entries = {path(entry)};
+        options.outputFolder = path(outputFolder);
+        return options;
+    }
+    // Every file and folder under the scratch folder, with its size and time.
+    QStringList everything() const
+    {
+        QStringList found;
+        QDirIterator all(m_root->path(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                         QDirIterator::Subdirectories);
+        while (all.hasNext()) {
+            const QFileInfo entry(all.next());
+            found << entry.filePath() + QLatin1Char(' ') + QString::number(entry.size()) + QLatin1Char(' ')
+                         + QString::number(entry.lastModified().toMSecsSinceEpoch());
+        }
+        found.sort();
+        return found;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_root;
+};
+
+// Names whose order as bytes ("B", "Track 10", "Track 2", "a", "track 1")
+// is not the order a person reads them in.
+const QStringList personsOrder{QStringLiteral("a.mp3"), QStringLiteral("B.mp3"), QStringLiteral("track 1.mp3"),
+                               QStringLiteral("Track 2.mp3"), QStringLiteral("Track 10.mp3")};
+
+void TestJoinPreview::init()
+{
+    m_root = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir().mkpath(path(QStringLiteral("album"))));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("out"))));
+    QVERIFY(provideDecoder(path(QStringLiteral("program"))));
+    for (const QString& name : personsOrder)
+        QVERIFY(makeTone(path(QStringLiteral("album/") + name), {.seconds = 0.1}));
+}
+
+void TestJoinPreview::listsInJoinOrderAndTellsWhatWouldBeRefused_data()
+{
+    QTest::addColumn<QString>("badFile");      // added to the album, if any
+    QTest::addColumn<QByteArray>("badContent");
+    QTest::addColumn<QString>("outputFolder");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("told");         // on standard error, %1 the album
+
+    QTest::newRow("a join would start") << QString() << QByteArray() << QStringLiteral("out") << 0
+                                        << QStringLiteral("5 files would be joined.\n");
+    QTest::newRow("a file with no audio")
+        << QStringLiteral("Track 3.mp3") << QByteArray("no audio") << QStringLiteral("out") << 1
+        << QStringLiteral("tessaloop: \"%1/Track 3.mp3\" holds no audio that can be read: it may be damaged or not "
+                          "an audio file at all. [Invalid data found when processing input]\n"
+                          "6 files listed; the join would be refused.\n");
+    QTest::newRow("an empty file") << QStringLiteral("Track 3.mp3") << QByteArray() << QStringLiteral("out") << 1
+                                   << QStringLiteral("tessaloop: \"%1/Track 3.mp3\" is empty: it holds no audio.\n"
+                                                     "6 files listed; the join would be refused.\n");
+    QTest::newRow("no output folder") << QString() << QByteArray() << QStringLiteral("gone") << 1
+                                      << QStringLiteral("tessaloop: Folder does not exist. Please select another "
+                                                        "folder.\n5 files listed; the join would be refused.\n");
+}
+
+// The album's files in the order the join takes them, on standard output
+// only; why the join would be refused, then the count, on standard error;
+// and nothing written anywhere.
+void TestJoinPreview::listsInJoinOrderAndTellsWhatWouldBeRefused()
+{
+    QFETCH(QString, badFile);
+    QFETCH(QByteArray, badContent);
+    QFETCH(QString, outputFolder);
+    QFETCH(int, exitCode);
+    QFETCH(QString, told);
+    QStringList expected;
+    for (const QString& name : personsOrder)
+        expected << path(QStringLiteral("album/") + name);
+    if (!badFile.isEmpty()) {
+        QVERIFY(writeFile(path(QStringLiteral("album/") + badFile), badContent));
+        expected.insert(4, path(QStringLiteral("album/") + badFile));
+    }
+    const QStringList before = everything();
+
+    CapturedStream out;
+    CapturedStream err;
+    QCOMPARE(JoinPreview(listOf(QStringLiteral("album"), outputFolder), path(QStringLiteral("program")), out.stream(),
+                         err.stream())
+                 .run(),
+             exitCode);
+    QCOMPARE(QString::fromLocal8Bit(out.bytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected);
+    QCOMPARE(QString::fromLocal8Bit(err.bytes()), told.arg(path(QStringLiteral("album"))));
+    QCOMPARE(everything(), before);
+}
+
+// The list is the join's: the same files in the same order.
+void TestJoinPreview::listsWhatTheJoinJoins()
+{
+    CapturedStream listed;
+    CapturedStream told;
+    QCOMPARE(JoinPreview(listOf(QStringLiteral("album"), QStringLiteral("out")), path(QStringLiteral("program")),
+                         listed.stream(), told.stream())
+                 .run(),
+             0);
+    CommandLineOptions join = listOf(QStringLiteral("album"), QStringLiteral("out"));
+    join.mode = CommandLineMode::Join;
+    CapturedStream joined;
+    CapturedStream progress;
+    QCOMPARE(HeadlessJoin(join, path(QStringLiteral("program")), joined.stream(), progress.stream()).run(), 0);
+
+    QStringList joinedNames;
+    for (const QString& line : QString::fromLocal8Bit(progress.bytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        joinedNames << line.section(QStringLiteral(": "), 1);
+    QStringList listedNames;
+    for (const QString& line : QString::fromLocal8Bit(listed.bytes()).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        listedNames << QFileInfo(line).fileName();
+    QCOMPARE(listedNames, personsOrder);
+    QCOMPARE(joinedNames, listedNames);
+}
+
+QTEST_GUILESS_MAIN(TestJoinPreview)
+#include "tst_joinpreview.moc"
