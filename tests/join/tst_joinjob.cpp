@@ -18,6 +18,12 @@ namespace {
 const QString joinFailed = QStringLiteral("Join fail.");
 const QString done = QStringLiteral("Done.");
 
+// An input of a short tone, or of bytes that are no audio.
+bool makeInput(const QString& path, bool audio)
+{
+    return audio ? makeTone(path, {.seconds = 0.3}) : writeFile(path, "this is no MP3 file");
+}
+
 } // namespace
 
 // Joins real MP3 files with the real sox and ffmpeg. Every entry costs the
@@ -220,10 +226,7 @@ void TestJoinJob::failedJoinKeepsOlderResult()
     if (!fakeSox.isEmpty())
         bundleFakeSox(fakeSox);
     const QString input = QDir(inputFolder()).filePath(QStringLiteral("input file.mp3"));
-    if (audioInput)
-        QVERIFY(makeTone(input, {.seconds = 0.3}));
-    else
-        QVERIFY(writeFile(input, "this is no MP3 file"));
+    QVERIFY(makeInput(input, audioInput));
     m_controls.files = {input};
     if (goodFileFirst)
         m_controls.files.prepend(tone(QStringLiteral("good.mp3"), {.seconds = 0.3}));
@@ -518,10 +521,7 @@ void TestJoinJob::outcomeIsToldBeforeItsBoxOpens()
     QFETCH(bool, audioInput);
     QFETCH(QString, textStart);
     const QString input = QDir(inputFolder()).filePath(QStringLiteral("input.mp3"));
-    if (audioInput)
-        QVERIFY(makeTone(input, {.seconds = 0.3}));
-    else
-        QVERIFY(writeFile(input, "this is no MP3 file"));
+    QVERIFY(makeInput(input, audioInput));
     m_controls.files = {input};
     m_job->setEntryPause(std::chrono::milliseconds(50));
     QStringList told;
