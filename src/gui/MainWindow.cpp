@@ -2,6 +2,7 @@
 
 #include "gui/StartupSequence.h"
 #include "gui/ListViewEvents.h"
+#include "gui/PlainTextProgressBar.h"
 #include "gui/PointerRules.h"
 #include "gui/SettingsWriteThrough.h"
 #include "gui/StartupHelpers.h"
@@ -34,7 +35,11 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
       m_hooks(std::move(hooks)),
       m_controls(buildMainWindowControls(*this)),
       m_progress(*m_controls.progressBar),
-      m_joinControls(m_fileList, m_controls, m_progress, [this](bool busy) { setBusy(busy); }),
+      m_joinControls(m_fileList, m_controls, m_progress,
+                     [this](bool busy) {
+                         setBusy(busy);
+                         m_launcherEntry.setRunning(busy);
+                     }),
       m_join(m_joinControls, dialogs, m_programFolder),
       m_listView(*m_controls.fileListView),
       m_editor(m_fileList, m_listView, dialogs, [this] { return isBusy(); }),
@@ -50,6 +55,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
     m_listEvents = new ListViewEvents(*m_controls.fileListView, m_fileList, m_editor, m_drag, m_dialogs,
                                       m_programFolder + QStringLiteral("/drag.ico"));
     connectListButtons();
+    tellTheDesktop();
 }
 
 MainWindow::~MainWindow() = default;
@@ -80,6 +86,17 @@ void MainWindow::connectListButtons()
     onClick(m_controls.chooseOutputFolderButton, [this] {
         chooseOutputFolder(m_dialogs, m_settings,
                            [this](const QString& folder) { m_controls.outputFolderEdit->setText(folder); });
+    });
+}
+
+// The dock shows a join's progress, and a user looking elsewhere is told
+// how it ended.
+void MainWindow::tellTheDesktop()
+{
+    connect(m_controls.progressBar, &QProgressBar::valueChanged, this,
+            [this](int percent) { m_launcherEntry.setPercent(percent); });
+    connect(&m_join, &JoinJob::outcomeReached, this, [this](const QString& text) {
+        m_notifier.tellOutcome(text, isActiveWindow() && !isMinimized());
     });
 }
 
@@ -120,8 +137,10 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing ends the program at once, a running join with it: the job
     // stops its tool and removes its private folder and partial output.
-    if (m_join.isJoining())
+    if (m_join.isJoining()) {
         m_join.cancel();
+        m_launcherEntry.setRunning(false);
+    }
     event->accept();
     QCoreApplication::quit();
 }

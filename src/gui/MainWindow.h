@@ -1,7 +1,10 @@
 #pragma once
 
+#include "gui/DesktopNotifier.h"
+#include "gui/LauncherEntry.h"
 #include "gui/MainWindowControls.h"
 #include "gui/ProgressBarDisplay.h"
+#include "gui/SessionBus.h"
 #include "gui/TreeFileListView.h"
 #include "gui/WindowJoinControls.h"
 #include "filelist/DragReorder.h"
@@ -72,6 +75,7 @@ protected:
 private:
     void setUpPointerRules();
     void connectListButtons();
+    void tellTheDesktop();
 
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
@@ -80,6 +84,9 @@ private:
     FileList m_fileList;
     MainWindowControls m_controls;
     ProgressBarDisplay m_progress;
+    SessionBus m_sessionBus;
+    LauncherEntry m_launcherEntry{m_sessionBus};
+    DesktopNotifier m_notifier{m_sessionBus};
     WindowJoinControls m_joinControls;
     PointerRules* m_pointers = nullptr;
     SettingsWriteThrough* m_writeThrough = nullptr;

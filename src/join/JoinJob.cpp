@@ -123,14 +123,18 @@ void JoinJob::Attempt::tellOutcome(Trap& trap)
     const bool done = trap.when(202, [this] { return m_maker.joined() && pathExists(m_outputPath); })
                       && trap.at(204, [this] {
                              m_job.m_outcome.joinedPath = m_outputPath;
-                             message(QStringLiteral("Done."));
+                             const QString text = QStringLiteral("Done.");
+                             emit m_job.outcomeReached(text);
+                             message(text);
                          });
     if (!done) {
         trap.at(206, [this] {
             m_job.m_outcome.failure = m_maker.failure();
             const QString why =
                 m_maker.failure().isEmpty() ? QString() : QStringLiteral("\r\n\r\n") + m_maker.failure();
-            message(QStringLiteral("Join fail.") + why, UserDialogs::Icon::Warning);
+            const QString text = QStringLiteral("Join fail.") + why;
+            emit m_job.outcomeReached(text);
+            message(text, UserDialogs::Icon::Warning);
         });
     }
 }

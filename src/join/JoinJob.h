@@ -58,6 +58,10 @@ signals:
     // shows this. The tools tell it only while something is connected.
     void progress(const tessaloop::JoinProgress& progress);
 
+    // Told as a join reaches its outcome, before the box that shows it
+    // opens: text is the box's text ("Done.", or "Join fail." and why).
+    void outcomeReached(const QString& text);
+
 private:
     class Attempt;
     JoinControls& m_controls;

@@ -18,6 +18,12 @@ namespace {
 const QString joinFailed = QStringLiteral("Join fail.");
 const QString done = QStringLiteral("Done.");
 
+// An input of a short tone, or of bytes that are no audio.
+bool makeInput(const QString& path, bool audio)
+{
+    return audio ? makeTone(path, {.seconds = 0.3}) : writeFile(path, "this is no MP3 file");
+}
+
 } // namespace
 
 // Joins real MP3 files with the real sox and ffmpeg. Every entry costs the
@@ -47,6 +53,8 @@ private slots:
     void decoderThatDiesNamesTheFile();
     void decoderThatCannotRunNamesThePackage_data();
     void decoderThatCannotRunNamesThePackage();
+    void outcomeIsToldBeforeItsBoxOpens_data();
+    void outcomeIsToldBeforeItsBoxOpens();
 };
 
 void TestJoinJob::init()
@@ -218,10 +226,7 @@ void TestJoinJob::failedJoinKeepsOlderResult()
     if (!fakeSox.isEmpty())
         bundleFakeSox(fakeSox);
     const QString input = QDir(inputFolder()).filePath(QStringLiteral("input file.mp3"));
-    if (audioInput)
-        QVERIFY(makeTone(input, {.seconds = 0.3}));
-    else
-        QVERIFY(writeFile(input, "this is no MP3 file"));
+    QVERIFY(makeInput(input, audioInput));
     m_controls.files = {input};
     if (goodFileFirst)
         m_controls.files.prepend(tone(QStringLiteral("good.mp3"), {.seconds = 0.3}));
@@ -499,6 +504,37 @@ void TestJoinJob::decoderThatCannotRunNamesThePackage()
     QVERIFY2(shown.endsWith(QStringLiteral("Please reinstall the Debian package tessaloop.")), qPrintable(shown));
     QCOMPARE(entriesOf(outputFolder()), QStringList());
     verifyPutBack();
+}
+
+void TestJoinJob::outcomeIsToldBeforeItsBoxOpens_data()
+{
+    QTest::addColumn<bool>("audioInput");
+    QTest::addColumn<QString>("textStart");
+    QTest::newRow("joined") << true << done;
+    QTest::newRow("failed") << false << joinFailed + QStringLiteral("\r\n\r\n");
+}
+
+// The window tells the desktop of the outcome while its box is still to
+// open: the told text is the box's, and it comes first.
+void TestJoinJob::outcomeIsToldBeforeItsBoxOpens()
+{
+    QFETCH(bool, audioInput);
+    QFETCH(QString, textStart);
+    const QString input = QDir(inputFolder()).filePath(QStringLiteral("input.mp3"));
+    QVERIFY(makeInput(input, audioInput));
+    m_controls.files = {input};
+    m_job->setEntryPause(std::chrono::milliseconds(50));
+    QStringList told;
+    connect(m_job.get(), &JoinJob::outcomeReached, this, [&](const QString& text) { told.append(text); });
+    QStringList toldWhenTheBoxOpened;
+    m_dialogs.onMessage = [&](const ScriptedDialogs::Message&) { toldWhenTheBoxOpened = told; };
+    join();
+
+    QCOMPARE(m_dialogs.messages.size(), 1);
+    const QString shown = m_dialogs.messages.first().text;
+    QVERIFY2(shown.startsWith(textStart), qPrintable(shown));
+    QCOMPARE(toldWhenTheBoxOpened, QStringList{shown});
+    QCOMPARE(told, QStringList{shown});
 }
 
 QTEST_GUILESS_MAIN(TestJoinJob)

@@ -1,0 +1,272 @@
+#include "gui/DesktopNotifier.h"
+#include "gui/LauncherEntry.h"
+#include "gui/SessionBus.h"
+
+#include "AudioMakers.h"
+#include "WindowFixture.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QtTest>
+
+using namespace tessaloop;
+using namespace tessaloop::testing;
+
+namespace {
+
+const char* const addressVariable = "DBUS_SESSION_BUS_ADDRESS";
+
+} // namespace
+
+// The desktop on the test's own session bus: a notification service that
+// records each Notify call, and a listener for the launcher-entry updates.
+// Both write one log, in the order the bus delivered them; messages from one
+// sender arrive in the order it sent them.
+class FakeDesktop : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    QStringList log;
+    QStringList notifiedHeads; // "app name|icon|summary" of each notification
+
+    bool start()
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        return bus.registerService(QStringLiteral("org.freedesktop.Notifications"))
+               && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
+                                     QDBusConnection::ExportScriptableSlots)
+               && bus.connect(QString(), LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
+                              QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap)))
+               && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+    ~FakeDesktop() override
+    {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        bus.disconnect(QString(), LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
+                       QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap)));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+    }
+
+public slots:
+    Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
+                             const QString& body, const QStringList&, const QVariantMap&, int)
+    {
+        notifiedHeads.append(appName + QLatin1Char('|') + icon + QLatin1Char('|') + summary);
+        log.append(QStringLiteral("notify: ") + body);
+        return uint(log.size());
+    }
+
+private slots:
+    void updated(const QString& appUri, const QVariantMap& properties)
+    {
+        const QString shown = properties.value(QStringLiteral("progress-visible")).toBool()
+                                  ? QStringLiteral("shown")
+                                  : QStringLiteral("hidden");
+        log.append(QStringLiteral("%1 %2 %3")
+                       .arg(appUri)
+                       .arg(properties.value(QStringLiteral("progress")).toDouble())
+                       .arg(shown));
+    }
+};
+
+// An update as the fake desktop logs it.
+QString update(double progress, bool shown)
+{
+    return QStringLiteral("%1 %2 %3")
+        .arg(LauncherEntry::appUri())
+        .arg(progress)
+        .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
+}
+
+class TestDesktopSession : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void launcherEntryFollowsTheBar_data();
+    void launcherEntryFollowsTheBar();
+    void outcomeIsToldOnlyWhenTheWindowIsBehind_data();
+    void outcomeIsToldOnlyWhenTheWindowIsBehind();
+    void windowJoinIsShownAndTold_data();
+    void windowJoinIsShownAndTold();
+    void withNoBusNamedNothingIsTried_data();
+    void withNoBusNamedNothingIsTried();
+    void unreachableBusIsTriedOnce();
+
+private:
+    std::unique_ptr<FakeDesktop> m_desktop;
+};
+
+void TestDesktopSession::init()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty(addressVariable), "run under dbus-run-session");
+    m_desktop = std::make_unique<FakeDesktop>();
+    QVERIFY(m_desktop->start());
+}
+
+void TestDesktopSession::launcherEntryFollowsTheBar_data()
+{
+    // Each step: "run", "end", or a bar value. The last step always sends,
+    // so that a value sent when it should not be shows in the log.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("updates");
+    QTest::newRow("a join from start to end")
+        << QStringList{"run", "0", "50", "100", "end", "0", "run"}
+        << QStringList{update(0, true), update(0.5, true), update(1, true), update(1, false), update(0, true)};
+    QTest::newRow("moves under one percent are held back")
+        << QStringList{"run", "0.4", "0.9", "1", "1.5", "2.2", "1.3", "end"}
+        << QStringList{update(0, true), update(0.01, true), update(0.022, true), update(0.013, false)};
+    QTest::newRow("values between joins are kept for the next")
+        << QStringList{"40", "run", "run", "end", "end", "run"}
+        << QStringList{update(0.4, true), update(0.4, false), update(0.4, true)};
+}
+
+void TestDesktopSession::launcherEntryFollowsTheBar()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, updates);
+    SessionBus bus;
+    LauncherEntry entry(bus);
+    for (const QString& step : steps) {
+        if (step == QLatin1String("run") || step == QLatin1String("end"))
+            entry.setRunning(step == QLatin1String("run"));
+        else
+            entry.setPercent(step.toDouble());
+    }
+    QTRY_COMPARE(m_desktop->log, updates);
+}
+
+void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("windowInFront");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("joined, window behind") << "Done." << false << QStringList{"notify: Done."};
+    QTest::newRow("failed, window behind")
+        << "Join fail.\r\n\r\nsox FAIL: out of luck" << false
+        << QStringList{"notify: Join fail.\n\nsox FAIL: out of luck"};
+    QTest::newRow("joined, window in front") << "Done." << true << QStringList();
+}
+
+void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, windowInFront);
+    QFETCH(QStringList, told);
+    SessionBus bus;
+    DesktopNotifier notifier(bus);
+    notifier.tellOutcome(text, windowInFront);
+    notifier.tellOutcome(QStringLiteral("(last)"), false); // follows whatever the first sent
+    told << QStringLiteral("notify: (last)");
+    QTRY_COMPARE(m_desktop->log, told);
+    QCOMPARE(m_desktop->notifiedHeads.first(), QStringLiteral("Tessaloop|tessaloop|Tessaloop"));
+}
+
+void TestDesktopSession::windowJoinIsShownAndTold_data()
+{
+    QTest::addColumn<QString>("windowState");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("in front") << "in front" << false;
+    QTest::newRow("minimised") << "minimised" << true;
+    QTest::newRow("behind another window") << "behind" << true;
+}
+
+// A real join of two short inputs through the window's button. A second
+// join, with the window minimised, follows every row: its notification
+// comes after anything the first join sent.
+void TestDesktopSession::windowJoinIsShownAndTold()
+{
+    QFETCH(QString, windowState);
+    QFETCH(bool, told);
+    QTemporaryDir work;
+    WindowFixture fixture;
+    MainWindow& form = fixture.start();
+    form.joinJob().setEntryPause(std::chrono::milliseconds(20));
+    for (const char* name : {"one.mp3", "two.mp3"}) {
+        const QString input = work.filePath(QLatin1String(name));
+        QVERIFY(makeTone(input, {.seconds = 0.3}));
+        form.fileList().append(input);
+    }
+    fixture.control<QLineEdit>("Text1")->setText(work.path() + QDir::separator());
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QWidget other;
+    if (windowState == QLatin1String("minimised")) {
+        form.showMinimized();
+    } else if (windowState == QLatin1String("behind")) {
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+    }
+    auto* start = fixture.control<QPushButton>("PushButton2");
+    start->click();
+    form.showMinimized();
+    start->click();
+
+    const QStringList oneJoin{update(0, true), update(0.5, true), update(1, true), update(1, false)};
+    QStringList expected = oneJoin;
+    if (told)
+        expected << QStringLiteral("notify: Done.");
+    expected << oneJoin << QStringLiteral("notify: Done.");
+    QTRY_COMPARE(m_desktop->log, expected);
+    QCOMPARE(fixture.dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
+}
+
+void TestDesktopSession::withNoBusNamedNothingIsTried_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("unset") << false << QString();
+    QTest::newRow("empty") << true << QString();
+    QTest::newRow("a bus to be launched") << true << QStringLiteral("autolaunch:");
+    QTest::newRow("buses to be launched") << true << QStringLiteral("autolaunch:scope=*user;autolaunch:");
+}
+
+// No connection is made, so no bus is started and nothing waits on one.
+void TestDesktopSession::withNoBusNamedNothingIsTried()
+{
+    QFETCH(bool, set);
+    QFETCH(QString, address);
+    const QByteArray saved = qgetenv(addressVariable);
+    const auto restore = qScopeGuard([&] { qputenv(addressVariable, saved); });
+    if (set)
+        qputenv(addressVariable, address.toUtf8());
+    else
+        qunsetenv(addressVariable);
+
+    SessionBus bus;
+    LauncherEntry entry(bus);
+    DesktopNotifier notifier(bus);
+    entry.setRunning(true);
+    entry.setPercent(50);
+    notifier.tellOutcome(QStringLiteral("Done."), false);
+    entry.setRunning(false);
+    QVERIFY(!bus.tried());
+    QVERIFY(!bus.send(QDBusMessage::createSignal(LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
+                                                 QStringLiteral("Update"))));
+}
+
+// A bus that cannot be reached is not tried again, even once one could be.
+void TestDesktopSession::unreachableBusIsTriedOnce()
+{
+    const QByteArray saved = qgetenv(addressVariable);
+    const auto restore = qScopeGuard([&] { qputenv(addressVariable, saved); });
+    QTemporaryDir nowhere;
+    qputenv(addressVariable, "unix:path=" + QFile::encodeName(nowhere.filePath(QStringLiteral("bus"))));
+    SessionBus bus;
+    const QDBusMessage ping =
+        QDBusMessage::createSignal(LauncherEntry::objectPath(), LauncherEntry::interfaceName(), QStringLiteral("Ping"));
+    QVERIFY(!bus.send(ping));
+    QVERIFY(bus.tried());
+    qputenv(addressVariable, saved);
+    QVERIFY(!bus.send(ping));
+}
+
+QTEST_MAIN(TestDesktopSession)
+#include "tst_desktopsession.moc"
