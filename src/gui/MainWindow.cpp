@@ -39,6 +39,8 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
                      [this](bool busy) {
                          setBusy(busy);
                          m_launcherEntry.setRunning(busy);
+                         if (busy)
+                             m_notifier.prepare();
                      }),
       m_join(m_joinControls, dialogs, m_programFolder),
       m_listView(*m_controls.fileListView),

@@ -2,6 +2,8 @@
 
 #include <QAtomicInt>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QStringList>
 
 namespace tessaloop {
@@ -38,6 +40,19 @@ QString SessionBus::usableAddress(const QString& address)
 bool SessionBus::send(const QDBusMessage& message)
 {
     return connect() && m_connection->send(message);
+}
+
+bool SessionBus::ask(const QDBusMessage& call, std::function<void(const QDBusMessage& reply)> onReply)
+{
+    if (!connect())
+        return false;
+    auto* watcher = new QDBusPendingCallWatcher(m_connection->asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [watcher, onReply = std::move(onReply)] {
+                         onReply(watcher->reply());
+                         watcher->deleteLater();
+                     });
+    return true;
 }
 
 bool SessionBus::connect()

@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QDBusMessage;
@@ -24,6 +25,9 @@ public:
     // Queues the message and returns at once: no reply is waited for. False
     // when there is no bus to send it on.
     bool send(const QDBusMessage& message);
+    // Sends a method call and returns at once; onReply hears the reply (or
+    // the error) when it comes. False when there is no bus to send it on.
+    bool ask(const QDBusMessage& call, std::function<void(const QDBusMessage& reply)> onReply);
 
     // Whether a connection was tried: the session named a bus we may use.
     bool tried() const { return m_connection.has_value(); }

@@ -32,6 +32,7 @@ class FakeDesktop : public QObject {
 public:
     QStringList log;
     QStringList notifiedHeads; // "app name|icon|summary" of each notification
+    QStringList capabilities{QStringLiteral("body")};
 
     bool start()
     {
@@ -54,6 +55,8 @@ public:
     }
 
 public slots:
+    Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
+
     Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
                              const QString& body, const QStringList&, const QVariantMap&, int)
     {
@@ -145,21 +148,33 @@ void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("windowInFront");
+    QTest::addColumn<bool>("readsMarkup");
     QTest::addColumn<QStringList>("told");
-    QTest::newRow("joined, window behind") << "Done." << false << QStringList{"notify: Done."};
+    QTest::newRow("joined, window behind") << "Done." << false << false << QStringList{"notify: Done."};
     QTest::newRow("failed, window behind")
-        << "Join fail.\r\n\r\nsox FAIL: out of luck" << false
+        << "Join fail.\r\n\r\nsox FAIL: out of luck" << false << false
         << QStringList{"notify: Join fail.\n\nsox FAIL: out of luck"};
-    QTest::newRow("joined, window in front") << "Done." << true << QStringList();
+    QTest::newRow("joined, window in front") << "Done." << true << false << QStringList();
+    QTest::newRow("a name with & and <, service reads markup")
+        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << false << true
+        << QStringList{"notify: Join fail.\n\n&quot;/m/Simon &amp; &lt;Garfunkel&gt;.mp3&quot; is empty"};
+    QTest::newRow("a name with & and <, plain service")
+        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << false << false
+        << QStringList{"notify: Join fail.\n\n\"/m/Simon & <Garfunkel>.mp3\" is empty"};
 }
 
 void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind()
 {
     QFETCH(QString, text);
     QFETCH(bool, windowInFront);
+    QFETCH(bool, readsMarkup);
     QFETCH(QStringList, told);
+    if (readsMarkup)
+        m_desktop->capabilities << QStringLiteral("body-markup");
     SessionBus bus;
     DesktopNotifier notifier(bus);
+    notifier.prepare();
+    QTRY_COMPARE(notifier.readsMarkup(), readsMarkup);
     notifier.tellOutcome(text, windowInFront);
     notifier.tellOutcome(QStringLiteral("(last)"), false); // follows whatever the first sent
     told << QStringLiteral("notify: (last)");
