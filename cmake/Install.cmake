@@ -1,7 +1,7 @@
 # Installs the program into a folder of its own together with the files it
 # reads from beside itself, puts a "tessaloop" command on the PATH and a menu
-# entry with its icons, its AppStream metadata, manual page, copyright and
-# changelog, and describes the Debian package that CPack builds.
+# entry with its icons, its AppStream metadata, shell completion, manual page,
+# copyright and changelog, and describes the Debian package that CPack builds.
 
 set(TESSALOOP_INSTALL_DIR lib/tessaloop)
 
@@ -37,6 +37,13 @@ foreach(size 48 64 128)
 endforeach()
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/tessaloop.svg
   DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+
+# Completion of the command's options, values and files, where bash (with the
+# bash-completion package) and Debian's zsh look for it.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/tessaloop.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tessaloop)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/_tessaloop
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 
 # The manual page and the package's changelog, compressed without a time
 # stamp so that the same source gives the same files.

@@ -1,5 +1,6 @@
 #include "gui/MainWindowControls.h"
 
+#include "gui/AccessibleCaptions.h"
 #include "gui/ButtonPictures.h"
 #include "gui/PictureButton.h"
 #include "gui/PlainTextProgressBar.h"
@@ -109,10 +110,12 @@ QTreeView* listView(QWidget& window)
 }
 
 // Names that a screen reader reads for the controls with no caption of
-// their own, or one that says nothing ("..."). The bar's description is its
-// whole text (PlainTextProgressBar).
+// their own, or one that says nothing ("..."). The bitrate box is named by
+// its frame's caption, which the frame then leaves to it. The bar's
+// description is its whole text (PlainTextProgressBar).
 void nameForScreenReaders(const MainWindowControls& c)
 {
+    c.bitrateCombo->setAccessibleName(c.bitrateFrame->title());
     c.fileListView->setAccessibleName(QStringLiteral("Files to join, in order"));
     c.fileListView->setAccessibleDescription(
         QStringLiteral("Delete removes the selected file; Move Up and Move Down move it; "
@@ -150,6 +153,7 @@ MainWindowControls buildMainWindowControls(QWidget& window)
     paintWhite(window);
     window.setFixedSize(536, 504);
 
+    announceControlsByTheirCaptions();
     MainWindowControls c;
     c.fileListView = listView(window);
     c.moveUpButton = pictureButton(window, "PushButton3", upArrowPicture(), QStringLiteral("Move Up"),

@@ -1,7 +1,9 @@
 #include "gui/PlainTextProgressBar.h"
 
+#include <QHelpEvent>
 #include <QStyle>
 #include <QStyleOptionProgressBar>
+#include <QToolTip>
 
 namespace tessaloop {
 
@@ -23,10 +25,23 @@ QString onOneLine(QString text)
 
 void PlainTextProgressBar::setText(const QString& text)
 {
+    // An open tooltip keeps the text it opened with; this bar's own is
+    // given the new text in its place.
+    const bool ownToolTipOpen = QToolTip::isVisible() && QToolTip::text() == toolTip();
     m_text = text;
     setToolTip(text);
     setAccessibleDescription(text);
+    if (ownToolTipOpen)
+        QToolTip::showText(m_toolTipAt, text, this);
     update();
+}
+
+// Where the tooltip opens, so that a new text shows in the same place.
+bool PlainTextProgressBar::event(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip)
+        m_toolTipAt = static_cast<QHelpEvent*>(event)->globalPos();
+    return QProgressBar::event(event);
 }
 
 void PlainTextProgressBar::initStyleOption(QStyleOptionProgressBar* option) const

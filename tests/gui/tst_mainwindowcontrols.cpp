@@ -24,6 +24,17 @@ QString accessibleText(QWidget* widget, QAccessible::Text kind)
     return accessible ? accessible->text(kind) : QString();
 }
 
+// The names a screen reader may announce: those in the window's accessible
+// tree, depth first, the closed list of the bitrate box included.
+void collectAnnounced(QAccessibleInterface* node, QStringList& announced)
+{
+    const QString name = node->text(QAccessible::Name);
+    if (!name.isEmpty())
+        announced.append(name);
+    for (int i = 0; i < node->childCount(); ++i)
+        collectAnnounced(node->child(i), announced);
+}
+
 } // namespace
 
 // What a screen reader reads of the window's controls, through Qt's
@@ -37,6 +48,9 @@ private slots:
     void everyInteractiveControlHasAName();
     void controlsWithoutACaptionAreNamed_data();
     void controlsWithoutACaptionAreNamed();
+    void eachNameIsAnnouncedOnce();
+    void framesAndTheBitrateBoxAreAnnouncedByCaption_data();
+    void framesAndTheBitrateBoxAreAnnouncedByCaption();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -85,6 +99,44 @@ void TestMainWindowControls::controlsWithoutACaptionAreNamed()
 {
     QFETCH(QString, control);
     QTEST(accessibleText(m_fixture->control<QWidget>(qPrintable(control)), QAccessible::Name), "name");
+}
+
+void TestMainWindowControls::eachNameIsAnnouncedOnce()
+{
+    QStringList announced;
+    collectAnnounced(QAccessible::queryAccessibleInterface(m_fixture->form.get()), announced);
+    QStringList repeated;
+    for (const QString& name : announced) {
+        if (announced.count(name) > 1 && !repeated.contains(name))
+            repeated.append(name);
+    }
+    QVERIFY2(repeated.isEmpty(), qPrintable(repeated.join(QStringLiteral(", "))));
+    // The bitrate box still offers its items to browse.
+    QVERIFY(announced.contains(QStringLiteral("8 kbps")));
+}
+
+void TestMainWindowControls::framesAndTheBitrateBoxAreAnnouncedByCaption_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("the bitrate box") << "Combo1" << QAccessible::ComboBox << "Kilobits Per Second Option"
+                                     << "128 kbps";
+    QTest::newRow("its frame, whose caption it carries") << "Frame2" << QAccessible::Client << "" << "";
+    QTest::newRow("the save options") << "Frame3" << QAccessible::Grouping << "Save Option" << "";
+    QTest::newRow("the output folder's captionless row") << "Frame1" << QAccessible::Client << "" << "";
+}
+
+void TestMainWindowControls::framesAndTheBitrateBoxAreAnnouncedByCaption()
+{
+    QFETCH(QString, control);
+    QAccessibleInterface* accessible =
+        QAccessible::queryAccessibleInterface(m_fixture->control<QWidget>(qPrintable(control)));
+    QVERIFY(accessible);
+    QTEST(accessible->role(), "role");
+    QTEST(accessible->text(QAccessible::Name), "name");
+    QTEST(accessible->text(QAccessible::Value), "value");
 }
 
 QTEST_MAIN(TestMainWindowControls)

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QStyleOptionProgressBar>
+#include <QToolTip>
 #include <QtTest>
 
 #include <limits>
@@ -41,6 +42,8 @@ private slots:
     void shortTextIsDrawnAsGivenOnOneLine_data();
     void shortTextIsDrawnAsGivenOnOneLine();
     void longTextLosesItsMiddleOnlyWhereDrawn();
+    void openToolTipFollowsTheText_data();
+    void openToolTipFollowsTheText();
 };
 
 void TestProgressBarDisplay::restsWithItsCaption()
@@ -118,6 +121,38 @@ void TestProgressBarDisplay::longTextLosesItsMiddleOnlyWhereDrawn()
     QCOMPARE(display.text(), text);
     QCOMPARE(bar.toolTip(), text);
     QCOMPARE(bar.accessibleDescription(), text);
+}
+
+void TestProgressBarDisplay::openToolTipFollowsTheText_data()
+{
+    QTest::addColumn<bool>("barsOwnToolTip");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::newRow("the bar's own") << true << "Please wait.. 146";
+    QTest::newRow("another one") << false << "Drag and drop files here.";
+}
+
+// A tooltip that opened while the bar said "38" says "146" once the bar
+// does; a tooltip that is not the bar's keeps its text.
+void TestProgressBarDisplay::openToolTipFollowsTheText()
+{
+    QFETCH(bool, barsOwnToolTip);
+    DrawnBar bar;
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    ProgressBarDisplay display(bar);
+    display.setText(QStringLiteral("Please wait.. 38"));
+
+    const QPoint at = bar.rect().center();
+    if (barsOwnToolTip) {
+        QHelpEvent hover(QEvent::ToolTip, at, bar.mapToGlobal(at));
+        QCoreApplication::sendEvent(&bar, &hover);
+    } else {
+        QToolTip::showText(bar.mapToGlobal(at), QStringLiteral("Drag and drop files here."));
+    }
+    QVERIFY(QToolTip::isVisible());
+    display.setText(QStringLiteral("Please wait.. 146"));
+    QVERIFY(QToolTip::isVisible());
+    QTEST(QToolTip::text(), "shownAfter");
 }
 
 QTEST_MAIN(TestProgressBarDisplay)
