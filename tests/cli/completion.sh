@@ -5,6 +5,7 @@
 # COMP_WORDBREAKS, bash's default, "--bitrate=1" comes as "--bitrate" "=" "1".
 set -uo pipefail
 script=$1
+program=${2:+$(realpath "$2")} # when given, its --help must name no option the completion leaves out
 # shellcheck source=/dev/null
 source "$script"
 [ "$(complete -p tessaloop)" = "complete -F _tessaloop tessaloop" ] \
@@ -76,6 +77,19 @@ expect '-dash.mp3'                              tessaloop --join -- a.mp3 -
 expect 'music|my music'                         tessaloop -- --output m
 # ... but "--" as --output's value is a folder name, not the end of options
 expect '--beside-first --bitrate'               tessaloop --output -- --b
+
+# Every option the program takes is offered: an option added to the
+# program but not to the completion shows here.
+if [ -n "$program" ]; then
+  COMP_WORDS=(tessaloop --) COMP_CWORD=1 COMPREPLY=()
+  _tessaloop
+  offered=" ${COMPREPLY[*]} "
+  help=$(env -u DISPLAY QT_QPA_PLATFORM= "$program" --help) || { echo "FAIL: $program --help"; exit 1; }
+  for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+    [[ $offered == *" $option "* || $offered == *" $option= "* ]] \
+      || { echo "FAIL: --help names $option, the completion does not offer it"; failures=$((failures + 1)); }
+  done
+fi
 
 [ "$failures" = 0 ] || exit 1
 echo "the bash completion offers options, bitrates, levels, folders after --output and files"
