@@ -19,6 +19,9 @@ namespace {
 // Redrawn at most this often, unless the file in hand changes: faster is
 // only flicker.
 constexpr double redrawInterval = 0.1;
+// Fewer characters of a name than this tell nothing of it: the line then
+// ends with the figures.
+constexpr qsizetype shortestNameShown = 8;
 const QString ellipsis = QStringLiteral("…");
 
 ConsoleProgress::Clock steadyClockFromNow()
@@ -139,8 +142,12 @@ QString ConsoleProgress::lineFor(const QString& state) const
     if (done)
         return head;
     const int width = columns();
-    const qsizetype room = width > 0 ? width - 1 - head.size() - 2 : name.size();
-    return (head + QStringLiteral(": ") + elidedName(terminalSafe(name), room)).left(width > 0 ? width - 1 : -1);
+    if (width <= 0)
+        return head + QStringLiteral(": ") + terminalSafe(name);
+    const qsizetype room = width - 1 - head.size() - 2;
+    if (room < std::min(shortestNameShown, name.size()))
+        return head.left(width - 1);
+    return head + QStringLiteral(": ") + elidedName(terminalSafe(name), room);
 }
 
 // Time spent, the audio, the speed and the time left, as far as known;

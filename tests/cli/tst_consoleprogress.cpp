@@ -85,13 +85,14 @@ void TestConsoleProgress::lineKeepsWithinTheTerminal_data()
     QTest::addColumn<QString>("ending"); // of the line drawn
     QTest::newRow("wide") << 200 << QStringLiteral(": ") + longName;
     QTest::newRow("100 columns") << 100 << QStringLiteral("udiobook.mp3");
+    QTest::newRow("80 columns: no sliver of the name") << 80 << QStringLiteral("00:00:02 left");
     QTest::newRow("narrower than the figures") << 40 << QString();
 }
 
 // A line longer than the terminal wraps, and a carriage return then goes
 // back to its last row only: each redraw would leave a row behind. The name
-// is shortened in its middle; where even the figures do not fit, the line is
-// cut.
+// is shortened in its middle, or left out where only a few letters of it
+// would fit; where even the figures do not fit, the line is cut.
 void TestConsoleProgress::lineKeepsWithinTheTerminal()
 {
     QFETCH(int, columns);
