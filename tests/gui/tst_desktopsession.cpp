@@ -10,8 +10,12 @@
 #include <QDBusMessage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QProcess>
 #include <QScopeGuard>
+#include <QThread>
 #include <QtTest>
+
+#include <cstdio>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -22,22 +26,31 @@ const char* const addressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 } // namespace
 
-// The desktop on the test's own session bus: a notification service that
-// records each Notify call, and a listener for the launcher-entry updates.
-// Both write one log, in the order the bus delivered them; messages from one
-// sender arrive in the order it sent them.
+// The desktop on the test's own session bus, in a process of its own as a
+// dock or a notification service is: this program started again with
+// --fake-desktop (and --markup for a service that reads markup). It owns
+// org.freedesktop.Notifications, records each Notify call and listens for
+// the launcher-entry updates, and prints one line for each on its standard
+// output, in the order they came. (Within one process, Qt may hand the
+// first signals of a new connection to their slot after later ones.)
 class FakeDesktop : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    QStringList log;
-    QStringList notifiedHeads; // "app name|icon|summary" of each notification
-    QStringList capabilities{QStringLiteral("body")};
+    explicit FakeDesktop(bool readsMarkup) : m_readsMarkup(readsMarkup) {}
 
+    // A service just released by the fake before may still be owned for a
+    // moment.
     bool start()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        return bus.registerService(QStringLiteral("org.freedesktop.Notifications"))
+        bool named = false;
+        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
+            named = bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
+            if (!named)
+                QThread::msleep(20);
+        }
+        return named
                && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
                                      QDBusConnection::ExportScriptableSlots)
                && bus.connect(QString(), LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
@@ -45,24 +58,26 @@ public:
                && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
     }
 
-    ~FakeDesktop() override
+    // One line; a line break in a text is written as "\\n".
+    static void print(const QString& kind, const QString& text)
     {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        bus.disconnect(QString(), LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
-                       QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap)));
-        bus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
-        bus.unregisterService(QStringLiteral("org.freedesktop.Notifications"));
+        std::printf("%s %s\n", qPrintable(kind), qPrintable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
+        std::fflush(stdout);
     }
 
 public slots:
-    Q_SCRIPTABLE QStringList GetCapabilities() { return capabilities; }
+    Q_SCRIPTABLE QStringList GetCapabilities()
+    {
+        return m_readsMarkup ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+                             : QStringList{QStringLiteral("body")};
+    }
 
     Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
                              const QString& body, const QStringList&, const QVariantMap&, int)
     {
-        notifiedHeads.append(appName + QLatin1Char('|') + icon + QLatin1Char('|') + summary);
-        log.append(QStringLiteral("notify: ") + body);
-        return uint(log.size());
+        print(QStringLiteral("head"), appName + QLatin1Char('|') + icon + QLatin1Char('|') + summary);
+        print(QStringLiteral("log"), QStringLiteral("notify: ") + body);
+        return ++m_notified;
     }
 
 private slots:
@@ -71,12 +86,82 @@ private slots:
         const QString shown = properties.value(QStringLiteral("progress-visible")).toBool()
                                   ? QStringLiteral("shown")
                                   : QStringLiteral("hidden");
-        log.append(QStringLiteral("%1 %2 %3")
-                       .arg(appUri)
-                       .arg(properties.value(QStringLiteral("progress")).toDouble())
-                       .arg(shown));
+        print(QStringLiteral("log"), QStringLiteral("%1 %2 %3")
+                                         .arg(appUri)
+                                         .arg(properties.value(QStringLiteral("progress")).toDouble())
+                                         .arg(shown));
     }
+
+private:
+    bool m_readsMarkup;
+    uint m_notified = 0;
 };
+
+// The fake desktop's process, seen from the test.
+class DesktopProcess {
+public:
+    bool start(bool readsMarkup)
+    {
+        QStringList arguments{QStringLiteral("--fake-desktop")};
+        if (readsMarkup)
+            arguments << QStringLiteral("--markup");
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), arguments);
+        while (m_process.waitForReadyRead(10000)) {
+            readLines();
+            if (m_ready)
+                return true;
+        }
+        return false;
+    }
+    ~DesktopProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    QStringList log()
+    {
+        readLines();
+        return m_log;
+    }
+    QStringList notifiedHeads()
+    {
+        readLines();
+        return m_heads;
+    }
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).chopped(1).replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+            const QString text = line.section(QLatin1Char(' '), 1);
+            if (line == QLatin1String("ready"))
+                m_ready = true;
+            else if (line.startsWith(QLatin1String("head ")))
+                m_heads << text;
+            else if (line.startsWith(QLatin1String("log ")))
+                m_log << text;
+        }
+    }
+
+    QProcess m_process;
+    bool m_ready = false;
+    QStringList m_log;
+    QStringList m_heads;
+};
+
+int runFakeDesktop(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    FakeDesktop desktop(QCoreApplication::arguments().contains(QStringLiteral("--markup")));
+    if (!desktop.start())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+    return app.exec();
+}
 
 // An update as the fake desktop logs it.
 QString update(double progress, bool shown)
@@ -102,14 +187,14 @@ private slots:
     void unreachableBusIsTriedOnce();
 
 private:
-    std::unique_ptr<FakeDesktop> m_desktop;
+    std::unique_ptr<DesktopProcess> m_desktop;
 };
 
 void TestDesktopSession::init()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty(addressVariable), "run under dbus-run-session");
-    m_desktop = std::make_unique<FakeDesktop>();
-    QVERIFY(m_desktop->start());
+    m_desktop = std::make_unique<DesktopProcess>();
+    QVERIFY(m_desktop->start(false));
 }
 
 void TestDesktopSession::launcherEntryFollowsTheBar_data()
@@ -141,7 +226,7 @@ void TestDesktopSession::launcherEntryFollowsTheBar()
         else
             entry.setPercent(step.toDouble());
     }
-    QTRY_COMPARE(m_desktop->log, updates);
+    QTRY_COMPARE(m_desktop->log(), updates);
 }
 
 void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind_data()
@@ -169,8 +254,10 @@ void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind()
     QFETCH(bool, windowInFront);
     QFETCH(bool, readsMarkup);
     QFETCH(QStringList, told);
-    if (readsMarkup)
-        m_desktop->capabilities << QStringLiteral("body-markup");
+    if (readsMarkup) {
+        m_desktop = std::make_unique<DesktopProcess>();
+        QVERIFY(m_desktop->start(true));
+    }
     SessionBus bus;
     DesktopNotifier notifier(bus);
     notifier.prepare();
@@ -178,8 +265,8 @@ void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind()
     notifier.tellOutcome(text, windowInFront);
     notifier.tellOutcome(QStringLiteral("(last)"), false); // follows whatever the first sent
     told << QStringLiteral("notify: (last)");
-    QTRY_COMPARE(m_desktop->log, told);
-    QCOMPARE(m_desktop->notifiedHeads.first(), QStringLiteral("Tessaloop|tessaloop|Tessaloop"));
+    QTRY_COMPARE(m_desktop->log(), told);
+    QCOMPARE(m_desktop->notifiedHeads().first(), QStringLiteral("Tessaloop|tessaloop|Tessaloop"));
 }
 
 void TestDesktopSession::windowJoinIsShownAndTold_data()
@@ -229,7 +316,7 @@ void TestDesktopSession::windowJoinIsShownAndTold()
     if (told)
         expected << QStringLiteral("notify: Done.");
     expected << oneJoin << QStringLiteral("notify: Done.");
-    QTRY_COMPARE(m_desktop->log, expected);
+    QTRY_COMPARE(m_desktop->log(), expected);
     QCOMPARE(fixture.dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
 }
 
@@ -283,5 +370,13 @@ void TestDesktopSession::unreachableBusIsTriedOnce()
     QVERIFY(!bus.send(ping));
 }
 
-QTEST_MAIN(TestDesktopSession)
+int main(int argc, char* argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], "--fake-desktop") == 0)
+        return runFakeDesktop(argc, argv);
+    QApplication app(argc, argv);
+    TestDesktopSession test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_desktopsession.moc"
