@@ -50,7 +50,8 @@ int HeadlessJoin::run()
     QTimer clockTick;
     if (!m_options.quiet) {
         progress = std::make_unique<ConsoleProgress>(m_err, isTerminal(m_err));
-        progress->setInputs(inputs, sizesOf(inputs));
+        // The sizes serve only the figures that a terminal shows.
+        progress->setInputs(inputs, progress->isTerminal() ? sizesOf(inputs) : QList<qint64>());
         QObject::connect(&job, &JoinJob::progress, [&progress](const JoinProgress& now) { progress->show(now); });
         // The time spent moves on while the tools are quiet.
         QObject::connect(&clockTick, &QTimer::timeout, [&progress] { progress->redraw(); });

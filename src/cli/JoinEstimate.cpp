@@ -1,6 +1,7 @@
 #include "cli/JoinEstimate.h"
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 
 namespace tessaloop {
@@ -13,10 +14,12 @@ constexpr double shortestMeasure = 1.0;
 } // namespace
 
 JoinEstimate::JoinEstimate(qsizetype inputCount, QList<qint64> inputSizes)
-    : m_sizes(std::move(inputSizes)), m_inputCount(inputCount)
+    : m_inputCount(inputCount)
 {
-    if (m_sizes.size() != m_inputCount)
-        m_sizes.clear();
+    if (inputSizes.size() != m_inputCount)
+        return;
+    m_bytesBefore.append(0);
+    std::partial_sum(inputSizes.begin(), inputSizes.end(), std::back_inserter(m_bytesBefore));
 }
 
 void JoinEstimate::update(const JoinProgress& progress, double secondsElapsed)
@@ -36,11 +39,10 @@ std::optional<double> JoinEstimate::wholeSeconds() const
     const double secondsKnown = m_progress.secondsBefore + m_progress.secondsInHand;
     if (wholeIsKnown())
         return secondsKnown;
-    const auto sizesTo = [this](qsizetype end) {
-        return std::accumulate(m_sizes.begin(), m_sizes.begin() + std::min(end, m_sizes.size()), qint64(0));
-    };
-    const qint64 bytesKnown = sizesTo(m_progress.input + (inHandKnown ? 1 : 0));
-    const qint64 bytesAll = sizesTo(m_sizes.size());
+    if (m_bytesBefore.isEmpty())
+        return std::nullopt;
+    const qint64 bytesKnown = m_bytesBefore.value(m_progress.input + (inHandKnown ? 1 : 0), m_bytesBefore.last());
+    const qint64 bytesAll = m_bytesBefore.last();
     if (bytesKnown <= 0 || secondsKnown <= 0)
         return std::nullopt;
     return std::max(secondsKnown * double(bytesAll) / double(bytesKnown), m_progress.secondsJoined);

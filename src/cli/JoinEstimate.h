@@ -34,7 +34,9 @@ public:
     double shareDone() const;
 
 private:
-    QList<qint64> m_sizes;
+    // The bytes of the inputs before each, and of all at the end; empty when
+    // the sizes are unknown.
+    QList<qint64> m_bytesBefore;
     qsizetype m_inputCount;
     JoinProgress m_progress;
     double m_secondsElapsed = 0;
