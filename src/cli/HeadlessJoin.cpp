@@ -29,6 +29,16 @@ QList<qint64> sizesOf(const QStringList& inputs)
 
 } // namespace
 
+// After the path: until it is out a signal is still taken, and then it is
+// too late for one as well. From here on a signal ends the program as it
+// ends any other.
+void HeadlessJoin::tellIfTooLateToStop(TerminationSignals& termination)
+{
+    termination.stopWatching();
+    if (termination.received())
+        std::fputs("tessaloop: Too late to stop: the join had already put the new Joined.mp3 in place.\n", m_err);
+}
+
 HeadlessJoin::HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out, FILE* err)
     : m_options(std::move(options)), m_programFolder(std::move(programFolder)), m_out(out), m_err(err)
 {
@@ -59,11 +69,15 @@ int HeadlessJoin::run()
     }
     TerminationSignals termination;
     QObject::connect(&termination, &TerminationSignals::arrived, [&job] { job.cancel(); });
+    emit jobReady(&job);
     job.start();
     clockTick.stop();
+    // A signal that came after the last events the join looked at.
+    termination.readPending();
     if (progress)
         progress->finish(job.outcome().joined());
-    if (termination.received()) {
+    // A signal stopped the join unless Joined.mp3 was in place first.
+    if (termination.received() && !job.outcome().joined()) {
         m_endingSignal = termination.received();
         return 128 + m_endingSignal;
     }
@@ -71,6 +85,7 @@ int HeadlessJoin::run()
     if (const QString& joined = job.outcome().joinedPath; !joined.isEmpty()) {
         // A script reads the path exactly; a person on a terminal safely.
         std::fprintf(m_out, "%s\n", qPrintable(isTerminal(m_out) ? terminalSafe(joined) : joined));
+        tellIfTooLateToStop(termination);
         return 0;
     }
     printMessages(messages.texts, m_err);

@@ -47,7 +47,7 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
     if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
     m_notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readArrived);
+    connect(m_notifier, &QSocketNotifier::activated, this, &TerminationSignals::readPending);
     for (const int signal : watchedSignals) {
         if (!isIgnored(signal))
             setHandler(signal, writeToPipe);
@@ -56,24 +56,42 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 
 TerminationSignals::~TerminationSignals()
 {
+    restoreDefaults();
     if (!m_notifier)
         return;
-    for (const int signal : watchedSignals) {
-        if (!isIgnored(signal))
-            setHandler(signal, SIG_DFL);
-    }
     delete m_notifier;
     ::close(signalPipe[0]);
     ::close(signalPipe[1]);
     signalPipe[0] = signalPipe[1] = -1;
 }
 
-void TerminationSignals::readArrived()
+void TerminationSignals::readPending()
 {
+    if (!m_notifier)
+        return;
     unsigned char number = 0;
     while (::read(signalPipe[0], &number, 1) == 1) {
         m_received = number;
         emit arrived(number);
+    }
+}
+
+// Defaults first, then the read: a signal comes either before, into the
+// pipe, or after, with its default action.
+void TerminationSignals::stopWatching()
+{
+    restoreDefaults();
+    readPending();
+}
+
+void TerminationSignals::restoreDefaults()
+{
+    if (!m_notifier || m_restored)
+        return;
+    m_restored = true;
+    for (const int signal : watchedSignals) {
+        if (!isIgnored(signal))
+            setHandler(signal, SIG_DFL);
     }
 }
 

@@ -20,6 +20,15 @@ public:
     // The signal that arrived last; 0 when none did.
     int received() const { return m_received; }
 
+    // Reads the signals that arrived since the event loop last looked,
+    // telling arrived() for each: one that came after the last event a join
+    // saw is not lost.
+    void readPending();
+    // The signals take their default action again (they end the program);
+    // one that arrived before is read as readPending() reads it. A later
+    // call does nothing.
+    void stopWatching();
+
     // Ends the program with the status the signal gives when nothing catches
     // it (for a shell: 128 + its number).
     [[noreturn]] static void endAsSignalled(int signal);
@@ -28,10 +37,11 @@ signals:
     void arrived(int signal);
 
 private:
-    void readArrived();
+    void restoreDefaults();
 
     QSocketNotifier* m_notifier = nullptr;
     int m_received = 0;
+    bool m_restored = false;
 };
 
 // Writing to a pipe whose reader has gone (... | head) fails with an error

@@ -81,6 +81,18 @@ OutputFile::~OutputFile()
     discard();
 }
 
+QString OutputFile::flush()
+{
+    if (m_temporaryPath.isEmpty() || !QFile::exists(m_temporaryPath))
+        return QStringLiteral("The joined file was not written.");
+    if (const QString why = syncFileToDisk(m_temporaryPath); !why.isEmpty())
+        return QStringLiteral("Cannot save the joined file \"%1\": %2.").arg(m_temporaryPath, why);
+    m_flushed = true;
+    return {};
+}
+
+// On the disk before it takes the older file's place, and its new name on
+// the disk right after.
 bool OutputFile::commit(QString* reason)
 {
     const auto fail = [reason](const QString& why) {
@@ -90,10 +102,8 @@ bool OutputFile::commit(QString* reason)
     };
     if (m_temporaryPath.isEmpty() || !QFile::exists(m_temporaryPath))
         return fail(QStringLiteral("The joined file was not written."));
-    // On the disk before it takes the older file's place, and its new name
-    // on the disk right after.
-    if (const QString why = syncFileToDisk(m_temporaryPath); !why.isEmpty())
-        return fail(QStringLiteral("Cannot save the joined file \"%1\": %2.").arg(m_temporaryPath, why));
+    if (const QString why = m_flushed ? QString() : flush(); !why.isEmpty())
+        return fail(why);
     std::error_code error;
     m_hold.releaseThrough([&] {
         std::filesystem::rename(fileSystemPath(m_temporaryPath), fileSystemPath(m_finalPath), error);

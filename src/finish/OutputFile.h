@@ -25,8 +25,15 @@ public:
     // discarded.
     const QString& temporaryPath() const { return m_temporaryPath; }
 
-    // Replaces the final file with the temporary one in one rename; on
-    // failure says why in *reason.
+    // Flushes the temporary file to the disk, as the rename must wait for:
+    // the long part of a commit on a slow disk. It touches nothing here but
+    // the file and a flag that commit() reads, so a thread of its own may
+    // run it while the owner waits for it (and leaves this object alone
+    // until it has returned). Why it failed, in a sentence; empty on success.
+    QString flush();
+    // Replaces the final file with the temporary one in one rename, flushed
+    // first unless flush() has done that already; on failure says why in
+    // *reason.
     bool commit(QString* reason = nullptr);
     // Removes the temporary file, if any.
     void discard();
@@ -52,6 +59,7 @@ private:
     QString m_finalPath;
     QString m_temporaryPath;
     PartialFileLock m_hold;
+    bool m_flushed = false;
 };
 
 } // namespace tessaloop

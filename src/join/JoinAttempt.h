@@ -23,6 +23,7 @@ public:
     {
         QObject::connect(&m_maker, &JoinedFileMaker::failureFound, [this] { m_pause.wake(); });
         QObject::connect(&m_maker, &JoinedFileMaker::progress, &job, &JoinJob::progress);
+        QObject::connect(&m_maker, &JoinedFileMaker::lastStepReached, &job, &JoinJob::lastStepReached);
     }
 
     void execute()
@@ -34,6 +35,10 @@ public:
             m_job.m_current = nullptr;
         if (m_cancelled)
             m_job.m_joining = false;
+        // A cancel after the rename ended only what was left: the join had
+        // succeeded.
+        if (m_cancelled && m_maker.joined())
+            m_job.m_outcome.joinedPath = m_outputPath;
     }
 
     void cancel()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "join/JoinOptions.h"
+#include "join/LastStep.h"
 #include "tools/JoinProgress.h"
 
 #include <QObject>
@@ -40,6 +41,9 @@ public:
     // Ends a running join at once, as when the window closes: stops the
     // running tool, removes the private folder and any partial output. The
     // running start() then returns without its later statements or messages.
+    // Once the new Joined.mp3 is in place (LastStep::InPlace) the join has
+    // succeeded: a cancel ends only what is left, and outcome() names the
+    // joined file.
     void cancel();
 
     // The pause after each entry (one second). Benchmarks, tests and the
@@ -49,7 +53,8 @@ public:
     // Chapters and level (the window joins with the defaults).
     void setOptions(const JoinOptions& options) { m_options = options; }
 
-    // The outcome of the last join that ran to its end.
+    // The outcome of the last join that ran to its end, or that was
+    // cancelled after its rename.
     const Outcome& outcome() const { return m_outcome; }
 
 signals:
@@ -61,6 +66,10 @@ signals:
     // Told as a join reaches its outcome, before the box that shows it
     // opens: text is the box's text ("Done.", or "Join fail." and why).
     void outcomeReached(const QString& text);
+
+    // Each step from the end of the tools to Joined.mp3 in place, as it
+    // begins: what a cancel then stops, and from when on it stops nothing.
+    void lastStepReached(tessaloop::LastStep step);
 
 private:
     class Attempt;

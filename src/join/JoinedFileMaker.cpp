@@ -11,6 +11,7 @@
 #include "tools/ToolArguments.h"
 #include "tools/ToolStaging.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cmath>
@@ -79,8 +80,9 @@ void JoinedFileMaker::endOfEntries()
 }
 
 // Success is the tools' own: every input decoded, sox ended well, all the
-// audio is in the file it wrote in this run, and the file was finished.
-// A join that has failed already ends its tools and what they wrote.
+// audio is in the file it wrote in this run, and the file was finished and
+// put on the disk. A join that has failed already ends its tools and what
+// they wrote.
 bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
 {
     if (!m_tools)
@@ -93,8 +95,8 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
         // name Joined.mp3 instead.
         if (!result.succeeded())
             fail(whyFailed(result).replace(m_output->temporaryPath(), m_output->finalPath()));
-        else if (!m_cancelled)
-            m_joined = m_output->commit(&m_failure);
+        else
+            putInPlace();
     }
     m_tools->kill();
     m_output->discard();
@@ -102,8 +104,9 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
 }
 
 // Waits for the rest of the tools' run, then finishes what sox wrote (its
-// tag, chapters and Info frame) on a thread of its own, with one waiting
-// counter on the bar through both.
+// tag, chapters and Info frame) and flushes it to the disk, each on a thread
+// of its own, with one waiting counter on the bar through all three. A
+// cancel is seen all the while; it waits for the thread in hand to return.
 ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
 {
     if (!m_toolsStarted)
@@ -112,13 +115,36 @@ ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
     ToolResult result = m_runner.waitFor(*m_tools, counter);
     if (result.succeeded()) {
         const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
-        BackgroundTask finishing([path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
-            return finishJoinedFile(path, inputs, options);
-        });
-        result = m_runner.runAndWait(finishing, counter);
+        result = runStep(LastStep::Finishing, counter,
+                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
+                             return finishJoinedFile(path, inputs, options);
+                         });
     }
+    if (result.succeeded())
+        result = runStep(LastStep::Flushing, counter, [output = m_output.get()] { return output->flush(); });
     CommandRunner::endWaiting(counter);
     return result;
+}
+
+ToolResult JoinedFileMaker::runStep(LastStep step, WaitCounter& counter, std::function<QString()> work)
+{
+    emit lastStepReached(step);
+    BackgroundTask task(std::move(work));
+    return m_runner.runAndWait(task, counter);
+}
+
+// The rename is where the join succeeds. A cancel (a signal, the window's
+// close) that came before it stops the join, so the events are looked at
+// once more; one that comes after finds the join done.
+void JoinedFileMaker::putInPlace()
+{
+    emit lastStepReached(LastStep::Renaming);
+    QCoreApplication::processEvents();
+    if (m_cancelled)
+        return;
+    m_joined = m_output->commit(&m_failure);
+    if (m_joined)
+        emit lastStepReached(LastStep::InPlace);
 }
 
 // A failure to write, whatever words the tool found for it, is a full or

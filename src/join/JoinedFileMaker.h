@@ -1,10 +1,12 @@
 #pragma once
 
 #include "join/JoinOptions.h"
+#include "join/LastStep.h"
 #include "tools/JoinPipeline.h"
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tessaloop {
@@ -12,6 +14,7 @@ namespace tessaloop {
 class CommandRunner;
 class OutputFile;
 class ProgressDisplay;
+struct WaitCounter;
 
 // Makes Joined.mp3 out of the entries that a join's walk hands over. The
 // decoder and sox start with the first entry, once the output and the
@@ -51,8 +54,10 @@ public:
     // No more entries: the decoder ends after the last.
     void endOfEntries();
     // Waits for the rest, with the waiting counter on bar, then finishes the
-    // file and puts it in place. False when the wait was cut short (a cancel,
-    // the application quitting).
+    // file and puts it in place (lastStepReached() tells each step). A
+    // cancel before the rename stops it there; after the rename, joined()
+    // stays true. False when the wait was cut short (a cancel, the
+    // application quitting).
     bool finish(ProgressDisplay& bar, int entryCount);
     // Ends the tools at once and removes what they wrote.
     void cancel();
@@ -68,10 +73,15 @@ signals:
     // The input being decoded (from 0) and how much of it is joined, from 0
     // to 1; only when the setup asked for it.
     void progress(const tessaloop::JoinProgress& progress);
+    // Each of the last steps as it begins.
+    void lastStepReached(tessaloop::LastStep step);
 
 private:
     static QString whyToolsCannotStart(const Setup& setup);
     ToolResult waitAndFinish(ProgressDisplay& bar, int entryCount);
+    // Tells step, then runs work on a thread of its own and waits for it.
+    ToolResult runStep(LastStep step, WaitCounter& counter, std::function<QString()> work);
+    void putInPlace();
     QString whyFailed(const ToolResult& result) const;
 
     CommandRunner& m_runner;

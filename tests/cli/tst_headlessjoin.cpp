@@ -1,4 +1,5 @@
 #include "cli/HeadlessJoin.h"
+#include "join/JoinJob.h"
 
 #include "AudioMakers.h"
 #include "AudioReadings.h"
@@ -10,13 +11,39 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
+
+namespace {
+
+// Where a SIGTERM reaches a join in its last steps: sent by the encoder as
+// it ends, raised at each step that the join tells, or once it has told its
+// outcome.
+enum class SignalAt { EncoderEnd, Finishing, Flushing, Renaming, InPlace, OutcomeTold };
+
+bool isAt(SignalAt at, LastStep step)
+{
+    switch (step) {
+    case LastStep::Finishing:
+        return at == SignalAt::Finishing;
+    case LastStep::Flushing:
+        return at == SignalAt::Flushing;
+    case LastStep::Renaming:
+        return at == SignalAt::Renaming;
+    case LastStep::InPlace:
+        return at == SignalAt::InPlace;
+    }
+    return false;
+}
+
+} // namespace
 
 
 // "tessaloop --join" with the real sox and ffmpeg, through the same engine
@@ -33,6 +60,8 @@ private slots:
     void rerunDoesNotTakeInItsOwnResult();
     void terminalGetsNoControlCharactersFromNames();
     void quietTellsOnlyTheResultOrTheFailure();
+    void lateSignalStopsTheJoinOnlyBeforeTheRename_data();
+    void lateSignalStopsTheJoinOnlyBeforeTheRename();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -221,6 +250,80 @@ void TestHeadlessJoin::quietTellsOnlyTheResultOrTheFailure()
     options.entries.append(path(QStringLiteral("album/two.mp3")));
     QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), err.stream()).run(), 1);
     QVERIFY2(err.bytes().startsWith("tessaloop: Join fail."), err.bytes().constData());
+}
+
+void TestHeadlessJoin::lateSignalStopsTheJoinOnlyBeforeTheRename_data()
+{
+    QTest::addColumn<SignalAt>("at");
+    QTest::addColumn<bool>("tooLate");
+    QTest::newRow("as the encoder ends") << SignalAt::EncoderEnd << false;
+    QTest::newRow("as the finishing starts") << SignalAt::Finishing << false;
+    QTest::newRow("as the file goes to the disk") << SignalAt::Flushing << false;
+    QTest::newRow("just before the rename") << SignalAt::Renaming << false;
+    QTest::newRow("just after the rename") << SignalAt::InPlace << true;
+    QTest::newRow("once the outcome is told") << SignalAt::OutcomeTold << true;
+}
+
+// A signal stops the join as long as the new Joined.mp3 is not in place:
+// the older one kept, nothing left, the signal's status. Once it is in
+// place the join has succeeded and says so, and that the signal came too
+// late; no signal goes untold.
+void TestHeadlessJoin::lateSignalStopsTheJoinOnlyBeforeTheRename()
+{
+    QFETCH(SignalAt, at);
+    QFETCH(bool, tooLate);
+    QVERIFY(makeTone(path(QStringLiteral("album/one.mp3")), {.seconds = 0.3}));
+    const QString joined = path(QStringLiteral("out/Joined.mp3"));
+    QVERIFY(writeFile(joined, "an older join"));
+    if (at == SignalAt::EncoderEnd) {
+        const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
+        QVERIFY(QDir().mkpath(path(QStringLiteral("program/tools"))));
+        QVERIFY(writeScript(path(QStringLiteral("program/tools/sox")),
+                            "#!/bin/sh\n'" + QFile::encodeName(sox) + "' \"$@\"\nstatus=$?\n"
+                            "kill -TERM $PPID\nexit $status\n"));
+    }
+    const QString temporary = path(QStringLiteral("tmp"));
+    QVERIFY(QDir().mkpath(temporary));
+    const QByteArray savedTmpDir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    CommandLineOptions options;
+    options.mode = CommandLineMode::Join;
+    options.quiet = true;
+    options.entries = {path(QStringLiteral("album/one.mp3"))};
+    options.outputFolder = path(QStringLiteral("out"));
+    HeadlessJoin headless(options, path(QStringLiteral("program")), m_out->stream(), m_err->stream());
+    int raised = 0;
+    const auto raiseWhen = [&](bool here) {
+        if (!here)
+            return;
+        ++raised;
+        ::raise(SIGTERM);
+    };
+    connect(&headless, &HeadlessJoin::jobReady, this, [&](JoinJob* job) {
+        connect(job, &JoinJob::lastStepReached, job, [&](LastStep step) { raiseWhen(isAt(at, step)); });
+        connect(job, &JoinJob::outcomeReached, job, [&] { raiseWhen(at == SignalAt::OutcomeTold); });
+    });
+    const int status = headless.run();
+    qputenv("TMPDIR", savedTmpDir);
+
+    QCOMPARE(raised, at == SignalAt::EncoderEnd ? 0 : 1);
+    QCOMPARE(entriesOf(temporary), QStringList());
+    QCOMPARE(entriesOf(path(QStringLiteral("out"))), QStringList{QStringLiteral("Joined.mp3")});
+    if (tooLate) {
+        QCOMPARE(status, 0);
+        QCOMPARE(headless.endingSignal(), 0);
+        QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), joined + QLatin1Char('\n'));
+        QCOMPARE(m_err->bytes(), QByteArray("tessaloop: Too late to stop: the join had already put the new "
+                                            "Joined.mp3 in place.\n"));
+        const double seconds = readAudioInfo(joined).seconds;
+        QVERIFY2(seconds >= 0.3 && seconds < 0.33, qPrintable(QString::number(seconds)));
+    } else {
+        QCOMPARE(status, 128 + SIGTERM);
+        QCOMPARE(headless.endingSignal(), SIGTERM);
+        QCOMPARE(m_out->bytes(), QByteArray());
+        QCOMPARE(m_err->bytes(), QByteArray());
+        QCOMPARE(readFile(joined), QByteArray("an older join"));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessJoin)

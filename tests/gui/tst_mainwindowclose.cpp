@@ -1,6 +1,7 @@
 #include "gui/MainWindow.h"
 
 #include "AudioMakers.h"
+#include "AudioReadings.h"
 #include "WindowFixture.h"
 
 #include <QCryptographicHash>
@@ -42,41 +43,82 @@ QByteArray digestOf(const QString& path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
+// A window set to join into a folder of its own that holds an older
+// Joined.mp3, its join's private folder in a temporary folder of its own.
+struct WindowJoin {
+    QTemporaryDir work;
+    WindowFixture fixture;
+    QTemporaryDir privateTemp;
+    QString outFolder = work.filePath(QStringLiteral("out"));
+    QString joined = QDir(outFolder).filePath(QStringLiteral("Joined.mp3"));
+    QByteArray olderDigest;
+
+    // The window, its list of tones made in the work folder.
+    MainWindow& start(const QList<ToneShape>& tones)
+    {
+        qputenv("TMPDIR", privateTemp.path().toLocal8Bit());
+        QDir().mkpath(outFolder);
+        if (!makeTone(joined, {.seconds = 2}))
+            qWarning("cannot make the older Joined.mp3");
+        olderDigest = digestOf(joined);
+        MainWindow& form = fixture.start();
+        form.joinJob().setEntryPause(std::chrono::milliseconds(10));
+        for (const ToneShape& tone : tones) {
+            const QString input = work.filePath(QStringLiteral("in%1.mp3").arg(form.fileList().count() + 1));
+            if (!makeTone(input, tone))
+                qWarning("cannot make %s", qPrintable(input));
+            form.fileList().append(input);
+        }
+        fixture.control<QLineEdit>("Text1")->setText(outFolder + QDir::separator());
+        form.show();
+        return form;
+    }
+
+    void clickStartJoining() { QTest::mouseClick(fixture.control<QPushButton>("PushButton2"), Qt::LeftButton); }
+
+    // After a close: the window and the join ended without a word, no tool
+    // running, nothing left but a Joined.mp3.
+    void verifyClosedLeavingNothingElse()
+    {
+        QVERIFY(!fixture.form->isVisible());
+        QVERIFY(!fixture.form->joinJob().isJoining());
+        QCOMPARE(childProcessNames(), QStringList());
+        QCOMPARE(QDir(privateTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList());
+        QCOMPARE(QDir(outFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{QStringLiteral("Joined.mp3")});
+        QVERIFY(fixture.dialogs.messages.isEmpty()); // no "Done." nor "Join fail."
+    }
+};
+
 } // namespace
 
 // Closing the window ends the program at once, a running join with it.
-// QCoreApplication::quit() stays in force for this process, so this is the
-// program's only test.
+// QCoreApplication::quit() stays in force (every event loop returns at once)
+// until the application's own loop runs again: cleanup() runs it, so that
+// each test closes a window of its own.
 class TestMainWindowClose : public QObject {
     Q_OBJECT
 private slots:
+    void cleanup();
     void closingDuringTheToolRunLeavesNothingBehind();
+    void closingInTheLastStepsFollowsTheRename_data();
+    void closingInTheLastStepsFollowsTheRename();
 };
+
+void TestMainWindowClose::cleanup()
+{
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+}
 
 void TestMainWindowClose::closingDuringTheToolRunLeavesNothingBehind()
 {
-    QTemporaryDir work;
-    WindowFixture fixture;
-    QTemporaryDir privateTemp; // where the join makes its private folder
-    qputenv("TMPDIR", privateTemp.path().toLocal8Bit());
-
-    QStringList inputs;
-    for (int i = 1; i <= 3; ++i) {
-        inputs << work.filePath(QStringLiteral("in%1.mp3").arg(i));
-        QVERIFY(makeTone(inputs.last(), {30, 44100, 2, 128, 300 + 100 * i}));
-    }
-    const QString outFolder = work.filePath(QStringLiteral("out"));
-    QVERIFY(QDir().mkpath(outFolder));
-    const QString older = QDir(outFolder).filePath(QStringLiteral("Joined.mp3"));
-    QVERIFY(makeTone(older, {0.5}));
-    const QByteArray olderDigest = digestOf(older);
-
-    MainWindow& form = fixture.start();
-    form.joinJob().setEntryPause(std::chrono::milliseconds(10));
-    for (const QString& input : inputs)
-        form.fileList().append(input);
-    fixture.control<QLineEdit>("Text1")->setText(outFolder + QDir::separator());
-    form.show();
+    WindowJoin join;
+    QList<ToneShape> tones;
+    for (int i = 1; i <= 3; ++i)
+        tones.append({30, 44100, 2, 128, 300 + 100 * i});
+    MainWindow& form = join.start(tones);
 
     bool closedDuringRun = false;
     QTimer watch;
@@ -88,18 +130,51 @@ void TestMainWindowClose::closingDuringTheToolRunLeavesNothingBehind()
         }
     });
     watch.start(20);
-    QTest::mouseClick(fixture.control<QPushButton>("PushButton2"), Qt::LeftButton);
+    join.clickStartJoining();
 
     QVERIFY(closedDuringRun);
-    QVERIFY(!form.isVisible());
-    QVERIFY(!form.joinJob().isJoining());
-    QCOMPARE(childProcessNames(), QStringList());
-    QCOMPARE(QDir(privateTemp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList());
-    QCOMPARE(QDir(outFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-             QStringList{QStringLiteral("Joined.mp3")});
-    QCOMPARE(digestOf(older), olderDigest);
-    QVERIFY(fixture.dialogs.messages.isEmpty()); // no "Done." nor "Join fail."
+    join.verifyClosedLeavingNothingElse();
+    QCOMPARE(digestOf(join.joined), join.olderDigest);
+}
+
+void TestMainWindowClose::closingInTheLastStepsFollowsTheRename_data()
+{
+    QTest::addColumn<LastStep>("step");
+    QTest::addColumn<bool>("joined");
+    QTest::newRow("as the finishing starts") << LastStep::Finishing << false;
+    QTest::newRow("as the file goes to the disk") << LastStep::Flushing << false;
+    QTest::newRow("just before the rename") << LastStep::Renaming << false;
+    QTest::newRow("just after the rename") << LastStep::InPlace << true;
+}
+
+// A close in the join's last steps follows the rename, as a signal does:
+// before it the older Joined.mp3 stays and nothing is left; after it the
+// join has succeeded, and the window ends without a word, as a close does.
+void TestMainWindowClose::closingInTheLastStepsFollowsTheRename()
+{
+    QFETCH(LastStep, step);
+    QFETCH(bool, joined);
+    WindowJoin join;
+    MainWindow& form = join.start({{.seconds = 0.3}});
+    int closes = 0;
+    connect(&form.joinJob(), &JoinJob::lastStepReached, &form, [&](LastStep reached) {
+        if (reached != step)
+            return;
+        ++closes;
+        // As the window manager or a signal closes it: an event, seen when
+        // the join next looks.
+        QMetaObject::invokeMethod(&form, &QWidget::close, Qt::QueuedConnection);
+    });
+    join.clickStartJoining();
+
+    QCOMPARE(closes, 1);
+    join.verifyClosedLeavingNothingElse();
+    if (joined) {
+        const double seconds = readAudioInfo(join.joined).seconds;
+        QVERIFY2(seconds >= 0.3 && seconds < 0.33, qPrintable(QString::number(seconds)));
+    } else {
+        QCOMPARE(digestOf(join.joined), join.olderDigest);
+    }
 }
 
 QTEST_MAIN(TestMainWindowClose)
