@@ -1,11 +1,23 @@
 #include "gui/AccessibleComboBox.h"
 
+#include "gui/CurrentItemAnnouncer.h"
+
 #include <QAbstractItemView>
 #include <QComboBox>
 
 namespace tessaloop {
 
-AccessibleComboBox::AccessibleComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+AccessibleComboBox::AccessibleComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+{
+    CurrentItemAnnouncer::attachTo(*combo);
+}
+
+void* AccessibleComboBox::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface)
+        return static_cast<QAccessibleTextInterface*>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
 
 QString AccessibleComboBox::text(QAccessible::Text kind) const
 {
@@ -46,6 +58,29 @@ void AccessibleComboBox::doAction(const QString& action)
         combo()->showPopup();
     else
         QAccessibleWidget::doAction(action);
+}
+
+QString AccessibleComboBox::text(int startOffset, int endOffset) const
+{
+    return combo()->currentText().mid(startOffset, endOffset - startOffset);
+}
+
+int AccessibleComboBox::characterCount() const
+{
+    return int(combo()->currentText().size());
+}
+
+void AccessibleComboBox::selection(int, int* startOffset, int* endOffset) const
+{
+    *startOffset = 0;
+    *endOffset = 0;
+}
+
+QString AccessibleComboBox::attributes(int offset, int* startOffset, int* endOffset) const
+{
+    *startOffset = offset;
+    *endOffset = offset;
+    return {};
 }
 
 QComboBox* AccessibleComboBox::combo() const
