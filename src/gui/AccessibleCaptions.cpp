@@ -1,6 +1,7 @@
 #include "gui/AccessibleCaptions.h"
 
-#include <QAbstractItemView>
+#include "gui/AccessibleComboBox.h"
+
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,56 +10,6 @@
 namespace tessaloop {
 
 namespace {
-
-// A combo box named as other controls are (its accessible name, or the
-// caption of the frame it stands in), with its current item as its value,
-// its list of items as its one child, and its list opened by the "show
-// menu" and "press" actions, as Qt's own combo box does.
-class NamedComboBox : public QAccessibleWidget {
-public:
-    explicit NamedComboBox(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
-
-    QString text(QAccessible::Text kind) const override
-    {
-        return kind == QAccessible::Value ? combo()->currentText() : QAccessibleWidget::text(kind);
-    }
-
-    QAccessible::State state() const override
-    {
-        QAccessible::State state = QAccessibleWidget::state();
-        state.expandable = true;
-        state.expanded = combo()->view()->isVisible();
-        return state;
-    }
-
-    int childCount() const override { return 1; }
-
-    QAccessibleInterface* child(int index) const override
-    {
-        return index == 0 ? QAccessible::queryAccessibleInterface(combo()->view()) : nullptr;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        return child && child->object() == combo()->view() ? 0 : -1;
-    }
-
-    QStringList actionNames() const override
-    {
-        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
-    }
-
-    void doAction(const QString& action) override
-    {
-        if (action == showMenuAction() || action == pressAction())
-            combo()->showPopup();
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    QComboBox* combo() const { return static_cast<QComboBox*>(widget()); }
-};
 
 bool captionIsCarriedInside(const QGroupBox& frame)
 {
@@ -106,7 +57,7 @@ QAccessibleInterface* captionedInterface(const QString& className, QObject* obje
     if (className == QLatin1String("QComboBox")) {
         auto* combo = static_cast<QComboBox*>(object);
         if (!combo->isEditable())
-            return new NamedComboBox(combo);
+            return new AccessibleComboBox(combo);
     } else if (className == QLatin1String("QGroupBox")) {
         auto* frame = static_cast<QGroupBox*>(object);
         if (!frame->isCheckable())

@@ -38,6 +38,34 @@ QList<InputTags> reportedTags(const DecoderRun& run)
     return inputs;
 }
 
+// Decodes file, whose audio must be that of plain (the same audio without
+// the tags), into the tags reported of it.
+void decodeAsItsAudio(const QString& file, const QString& plain, InputTags& tags, const DecoderLaunch& launch = {})
+{
+    const DecoderRun expected = runDecoder({plain});
+    QCOMPARE(expected.exitCode, 0);
+    const DecoderRun run = runDecoder({file}, launch);
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.frames() > 0);
+    QVERIFY(run.audio == expected.audio);
+    const QList<InputTags> reported = reportedTags(run);
+    QCOMPARE(reported.size(), 1);
+    tags = reported.first();
+}
+
+// The decoder with the memory that decoding takes and a few tens of
+// megabytes more: a tag that would take more fails to allocate, and costs
+// the file its tags.
+DecoderLaunch withMemoryLimit()
+{
+    return {.arguments = {}, .childSetup = [] {
+        const rlim_t bytes = rlim_t(96) << 20;
+        const rlimit limit{bytes, bytes};
+        ::setrlimit(RLIMIT_DATA, &limit);
+    }};
+}
+
 qint64 largestChildMemoryKb()
 {
     rusage usage{};
@@ -110,6 +138,8 @@ private slots:
     void onlyTheFirstCoverIsReported();
     void hostileTagsAreOnlyData_data();
     void hostileTagsAreOnlyData();
+    void compressedFramesInflateWithinABound_data();
+    void compressedFramesInflateWithinABound();
     void deepChaptersCostAtMostTheTags_data();
     void deepChaptersCostAtMostTheTags();
 
@@ -296,8 +326,9 @@ void TestDecodeTags::onlyTheFirstCoverIsReported()
 
 // Tags are data from anywhere: sizes that claim more than the file holds
 // neither reach past it nor make anything allocate what they claim, and a
-// frame that inflates to hundreds of megabytes costs the file its title,
-// not the decoder its life or the machine its memory. The audio is joined;
+// compressed title that inflates past a megabyte costs the file its title
+// (compressedFramesInflateWithinABound), not the decoder its life or the
+// machine its memory. The audio is joined;
 // where the tag hides it (as it does from the ffmpeg program), the file is
 // told as holding none.
 void TestDecodeTags::hostileTagsAreOnlyData_data()
@@ -320,7 +351,7 @@ void TestDecodeTags::hostileTagsAreOnlyData_data()
                + QByteArray("\x05\x00\x00\x00", 4) + QByteArray(12, '\0')
         << QString() << true;
     QTest::newRow("a compressed title of 4 MB") << id3v23Tag(compressedTitleFrame(4 << 20)) << QByteArray()
-                                               << QString(1024, QLatin1Char('A')) << true;
+                                               << QString() << true;
     QTest::newRow("a compressed title of 300 MB") << id3v23Tag(compressedTitleFrame(300 << 20)) << QByteArray()
                                                  << QString() << true;
 }
@@ -345,6 +376,88 @@ void TestDecodeTags::hostileTagsAreOnlyData()
     QTEST(reportedTags(run).value(0).title, "title");
     const qint64 limitKb = 1200 * 1024;
     QVERIFY2(largestChildMemoryKb() < limitKb, qPrintable(QString::number(largestChildMemoryKb())));
+}
+
+// A compressed ID3v2 frame of a few hundred kilobytes can inflate to
+// hundreds of megabytes, and TagLib inflates a frame whole. The frames of
+// one file inflate to a megabyte in all, and its pictures to one cover's
+// worth: a frame that would take more is left unread, whatever size it
+// claims, and the frames around it and the audio are read as always.
+void TestDecodeTags::compressedFramesInflateWithinABound_data()
+{
+    QTest::addColumn<QByteArray>("tag");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<qsizetype>("coverSize");
+    const qsizetype noCover = 0;
+    const qint64 hundredsOfMegabytes = 300 << 20;
+    const auto title = [](int version) { return id3v2Frame(version, "TIT2", QByteArray("\0Hello", 6)); };
+    const auto album = [](int version) { return id3v2Frame(version, "TALB", QByteArray("\0Album", 6)); };
+    // Version 3: the flag 0x0080, then the inflated size that the frame
+    // claims, then the zlib stream.
+    const auto compressed = [](const QByteArray& id, const QByteArray& zlib, quint32 claimedSize) {
+        return id3v2Frame(3, id, bigEndian(claimedSize) + zlib, QByteArray("\x00\x80", 2));
+    };
+    const auto zeros = [&](const QByteArray& id, const QByteArray& prefix, qint64 count, quint32 claimedSize) {
+        return compressed(id, zlibStreamWithZeros(prefix, count), claimedSize);
+    };
+    // Version 4: compressed with its data length indicated (0x0009), or
+    // its data also unsynchronised (0x000B).
+    const auto zeros24 = [&](bool unsynchronisedData) {
+        const qint64 inflated = hundredsOfMegabytes + 2;
+        const QByteArray data = id3v2Size(inflated) + zlibStreamWithZeros(QByteArray("x\0", 2), hundredsOfMegabytes);
+        if (unsynchronisedData)
+            return id3v2Frame(4, "PRIV", unsynchronised(data), QByteArray("\x00\x0B", 2));
+        return id3v2Frame(4, "PRIV", data, QByteArray("\x00\x09", 2));
+    };
+    const QByteArray text("\0", 1);
+    const QByteArray png = QByteArray("\0image/png\0\x03\0", 13) + QByteArray("\x89PNG\r\n\x1A\n", 8);
+    const auto inflated = [](const QByteArray& prefix, qint64 count) { return quint32(prefix.size() + count); };
+
+    const QByteArray zerosText = zeros("TXXX", text, hundredsOfMegabytes, inflated(text, hundredsOfMegabytes));
+    QTest::newRow("hundreds of megabytes of zeros")
+        << id3v2Tag(3, title(3) + zerosText + album(3)) << "Hello" << noCover;
+    QTest::newRow("the same, claiming ten bytes")
+        << id3v2Tag(3, title(3) + zeros("TXXX", text, hundredsOfMegabytes, 10) + album(3)) << "Hello" << noCover;
+    const QByteArray escapes =
+        id3v2Frame(3, "TXXX", QByteArray("\0k\0", 3) + QByteArray("\xFF\xE0\xFF\x00", 4).repeated(50));
+    QTest::newRow("the same in a tag unsynchronised whole")
+        << id3v2Tag(3, unsynchronised(title(3) + escapes + zerosText + album(3)), char(0x80)) << "Hello" << noCover;
+    QTest::newRow("version 4, its data length indicated")
+        << id3v2Tag(4, title(4) + zeros24(false) + album(4)) << "Hello" << noCover;
+    QTest::newRow("version 4, its data unsynchronised")
+        << id3v2Tag(4, title(4) + zeros24(true) + album(4)) << "Hello" << noCover;
+    const QByteArray zerosPicture = zeros("APIC", png, hundredsOfMegabytes, inflated(png, hundredsOfMegabytes));
+    QTest::newRow("a picture of hundreds of megabytes")
+        << id3v2Tag(3, title(3) + zerosPicture + album(3)) << "Hello" << noCover;
+    const QByteArray megabyteOfText = QByteArray("\0x\0", 3) + QByteArray((1 << 20) - 16, 'A');
+    const QByteArray textFrame = compressed("TXXX", qCompress(megabyteOfText).mid(4), quint32(megabyteOfText.size()));
+    QTest::newRow("two hundred frames of a megabyte")
+        << id3v2Tag(3, title(3) + textFrame.repeated(200) + album(3)) << "Hello" << noCover;
+    const QByteArray longTitle = text + QByteArray(512 * 1024, 'A');
+    QTest::newRow("a title of half a megabyte, read")
+        << id3v2Tag(3, compressed("TIT2", qCompress(longTitle).mid(4), quint32(longTitle.size())) + album(3))
+        << QString(1024, QLatin1Char('A')) << noCover;
+    const qint64 coverZeros = 2 << 20;
+    QTest::newRow("a cover of two megabytes, read")
+        << id3v2Tag(3, title(3) + zeros("APIC", png, coverZeros, inflated(png, coverZeros)) + album(3)) << "Hello"
+        << qsizetype(8 + coverZeros);
+}
+
+// Each with the memory that decoding takes and a few tens of megabytes
+// more, so that what a tag would take beyond that costs the file its tags.
+void TestDecodeTags::compressedFramesInflateWithinABound()
+{
+    QFETCH(QByteArray, tag);
+    const QString file = path(QStringLiteral("compressed.mp3"));
+    QVERIFY(writeFile(file, tag + m_audio));
+    InputTags tags;
+    decodeAsItsAudio(file, path(QStringLiteral("plain.mp3")), tags, withMemoryLimit());
+    if (QTest::currentTestFailed())
+        return;
+    QTEST(tags.title, "title");
+    QCOMPARE(tags.album, QStringLiteral("Album"));
+    QFETCH(qsizetype, coverSize);
+    QCOMPARE(tags.cover ? tags.cover->data.size() : 0, coverSize);
 }
 
 // TagLib parses the frames within a chapter (CHAP) or a table of contents
@@ -379,16 +492,11 @@ void TestDecodeTags::deepChaptersCostAtMostTheTags()
     QVERIFY(writeFile(file, extension == QLatin1String("mp3")
                                 ? tag + untagged
                                 : withId3Chunk(untagged, tag, extension == QLatin1String("aiff"))));
-    const DecoderRun expected = runDecoder({plain});
-    QCOMPARE(expected.exitCode, 0);
-    const DecoderRun run = runDecoder({file});
-    QVERIFY(run.finished);
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(run.frames() > 0);
-    QVERIFY(run.audio == expected.audio);
-    const QList<InputTags> tags = reportedTags(run);
-    QCOMPARE(tags.size(), 1);
-    QTEST(tags.first().title, "title");
+    InputTags tags;
+    decodeAsItsAudio(file, plain, tags);
+    if (QTest::currentTestFailed())
+        return;
+    QTEST(tags.title, "title");
 }
 
 QTEST_GUILESS_MAIN(TestDecodeTags)

@@ -2,8 +2,13 @@
 
 #include "WindowFixture.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
+#include <QComboBox>
 #include <QtTest>
+#include <QtGui/private/qguiapplication_p.h>
+#include <QtGui/qpa/qplatformaccessibility.h>
+#include <QtGui/qpa/qplatformintegration.h>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
@@ -35,7 +40,74 @@ void collectAnnounced(QAccessibleInterface* node, QStringList& announced)
         collectAnnounced(node->child(i), announced);
 }
 
+// What a screen reader is told: each event's kind and the text it carries
+// (a new value, the inserted text, or the name of the item it is about).
+struct HeardEvent {
+    QAccessible::Event kind;
+    QString text;
+};
+QList<HeardEvent> heardEvents;
+
+void hearEvent(QAccessibleEvent* event)
+{
+    QString text;
+    if (event->type() == QAccessible::ValueChanged)
+        text = static_cast<QAccessibleValueChangeEvent*>(event)->value().toString();
+    else if (event->type() == QAccessible::TextUpdated)
+        text = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
+    else if (QAccessibleInterface* about = event->accessibleInterface())
+        text = about->text(QAccessible::Name);
+    heardEvents.append({event->type(), text});
+}
+
+bool heard(QAccessible::Event kind, const QString& text)
+{
+    return std::any_of(heardEvents.cbegin(), heardEvents.cend(),
+                       [&](const HeardEvent& event) { return event.kind == kind && event.text == text; });
+}
+
+// A screen reader at work while it lives: Qt sends accessibility events
+// only while the platform says one is, and here they go to heardEvents.
+// The offscreen platform is told so through Qt's platform interface, as
+// Qt's own accessibility tests do.
+struct ListeningReader {
+    ListeningReader()
+    {
+        heardEvents.clear();
+        QAccessible::installUpdateHandler(hearEvent);
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(true);
+    }
+    ~ListeningReader()
+    {
+        QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+    }
+    Q_DISABLE_COPY_MOVE(ListeningReader)
+};
+
+// The items that the bitrate box's list reports as selected.
+QStringList selectedItems(QAccessibleInterface* combo)
+{
+    QStringList names;
+    QAccessibleInterface* list = combo->child(0);
+    if (!list || !list->tableInterface())
+        return names;
+    for (QAccessibleInterface* cell : list->tableInterface()->selectedCells())
+        names.append(cell->text(QAccessible::Name));
+    return names;
+}
+
+QString textOf(QAccessibleInterface* accessible)
+{
+    QAccessibleTextInterface* text = accessible->textInterface();
+    return text ? text->text(0, text->characterCount()) : QStringLiteral("(no text interface)");
+}
+
+enum class BitrateChange { StartupRestore, Keyboard, Mouse };
+
 } // namespace
+
+Q_DECLARE_METATYPE(BitrateChange)
 
 // What a screen reader reads of the window's controls, through Qt's
 // accessibility interface (AT-SPI on Linux).
@@ -51,6 +123,9 @@ private slots:
     void eachNameIsAnnouncedOnce();
     void framesAndTheBitrateBoxAreAnnouncedByCaption_data();
     void framesAndTheBitrateBoxAreAnnouncedByCaption();
+    void bitrateIsReadByEveryRouteAndFollowsAChange_data();
+    void bitrateIsReadByEveryRouteAndFollowsAChange();
+    void listClosedWithoutAChoiceSelectsTheValueAgain();
 
 private:
     std::unique_ptr<WindowFixture> m_fixture;
@@ -137,6 +212,76 @@ void TestMainWindowControls::framesAndTheBitrateBoxAreAnnouncedByCaption()
     QTEST(accessible->role(), "role");
     QTEST(accessible->text(QAccessible::Name), "name");
     QTEST(accessible->text(QAccessible::Value), "value");
+}
+
+void TestMainWindowControls::bitrateIsReadByEveryRouteAndFollowsAChange_data()
+{
+    QTest::addColumn<BitrateChange>("change");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("restored at start-up") << BitrateChange::StartupRestore << "192 kbps";
+    QTest::newRow("by keyboard") << BitrateChange::Keyboard << "112 kbps";
+    QTest::newRow("by mouse") << BitrateChange::Mouse << "320 kbps";
+}
+
+// A reader reads the chosen rate as the box's value, as its text and as the
+// selected item of its list, and hears a change with the new rate on each
+// of these routes. The name stays the caption; the list stays closed.
+void TestMainWindowControls::bitrateIsReadByEveryRouteAndFollowsAChange()
+{
+    QFETCH(BitrateChange, change);
+    QFETCH(QString, value);
+    ListeningReader reader;
+    if (change == BitrateChange::StartupRestore) {
+        m_fixture = std::make_unique<WindowFixture>();
+        m_fixture->settings.write(QStringLiteral("kbps"), value);
+        m_fixture->showWithEntries({});
+    }
+    auto* combo = m_fixture->control<QComboBox>("Combo1");
+    QAbstractItemView* list = combo->view();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+    if (change == BitrateChange::Keyboard) {
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+    } else if (change == BitrateChange::Mouse) {
+        combo->showPopup();
+        QTRY_VERIFY(list->isVisible());
+        // The open list takes no click until a double-click's time has
+        // passed: it could be the end of the click that opened it.
+        QTest::qWait(QApplication::doubleClickInterval());
+        const QModelIndex item = list->model()->index(combo->findText(value), 0);
+        list->scrollTo(item);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(item).center());
+    }
+    QTRY_VERIFY(!list->isVisible());
+    QCOMPARE(combo->currentText(), value);
+
+    QCOMPARE(accessible->text(QAccessible::Name), QStringLiteral("Kilobits Per Second Option"));
+    QCOMPARE(accessible->text(QAccessible::Value), value);
+    QCOMPARE(textOf(accessible), value);
+    QCOMPARE(selectedItems(accessible), QStringList{value});
+    QVERIFY2(heard(QAccessible::ValueChanged, value), "the new value");
+    QVERIFY2(heard(QAccessible::TextUpdated, value), "the new text");
+    QVERIFY2(heard(QAccessible::SelectionAdd, value), "the newly selected item");
+}
+
+// Browsing the open list moves its selection; closing it without a choice
+// leaves the value as it was, and the list selects it again.
+void TestMainWindowControls::listClosedWithoutAChoiceSelectsTheValueAgain()
+{
+    ListeningReader reader;
+    auto* combo = m_fixture->control<QComboBox>("Combo1");
+    QAbstractItemView* list = combo->view();
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(combo);
+    combo->showPopup();
+    QTRY_VERIFY(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(selectedItems(accessible), QStringList{QStringLiteral("112 kbps")});
+    QTest::keyClick(list, Qt::Key_Escape);
+    QTRY_VERIFY(!list->isVisible());
+
+    QCOMPARE(combo->currentText(), QStringLiteral("128 kbps"));
+    QTRY_COMPARE(selectedItems(accessible), QStringList{QStringLiteral("128 kbps")});
+    QVERIFY2(heard(QAccessible::SelectionAdd, QStringLiteral("128 kbps")), "the value selected again");
 }
 
 QTEST_MAIN(TestMainWindowControls)

@@ -3,6 +3,8 @@
 #include <QByteArrayList>
 #include <QRandomGenerator>
 
+#include <zlib.h>
+
 namespace tessaloop::testing {
 
 namespace {
@@ -13,11 +15,6 @@ QByteArray bigEndian(quint32 value)
     for (const int shift : {24, 16, 8, 0})
         bytes.append(char(value >> shift & 0xFF));
     return bytes;
-}
-
-QByteArray id3v23Frame(const QByteArray& id, const QByteArray& data)
-{
-    return id + bigEndian(quint32(data.size())) + QByteArray(2, '\0') + data;
 }
 
 // What a chapter frame holds before the frames within it: its element id,
@@ -50,7 +47,60 @@ QByteArray id3v2Size(qint64 size)
 
 QByteArray id3v23Tag(const QByteArray& frames)
 {
-    return QByteArray("ID3\x03\x00\x00", 6) + id3v2Size(frames.size()) + frames;
+    return id3v2Tag(3, frames);
+}
+
+QByteArray id3v2Tag(int version, const QByteArray& frames, char flags)
+{
+    return "ID3" + QByteArray(1, char(version)) + '\0' + flags + id3v2Size(frames.size()) + frames;
+}
+
+QByteArray id3v2Frame(int version, const QByteArray& id, const QByteArray& data, const QByteArray& flags)
+{
+    const QByteArray size = version > 3 ? id3v2Size(data.size()) : bigEndian(quint32(data.size()));
+    return id + size + flags + data;
+}
+
+QByteArray unsynchronised(const QByteArray& bytes)
+{
+    QByteArray result;
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        result += bytes[at];
+        const bool zeroNeeded = at + 1 == bytes.size() || bytes[at + 1] == '\0' || quint8(bytes[at + 1]) >= 0xE0;
+        if (quint8(bytes[at]) == 0xFF && zeroNeeded)
+            result += '\0';
+    }
+    return result;
+}
+
+QByteArray zlibStreamWithZeros(const QByteArray& prefix, qint64 zeroCount)
+{
+    constexpr qint64 block = 1 << 20;
+    z_stream stream{};
+    deflateInit(&stream, Z_BEST_COMPRESSION);
+    // Each part ends in a full flush, which forgets what came before: a
+    // part of zeros inflates the same wherever it is repeated.
+    const auto deflated = [&stream](const QByteArray& input) {
+        QByteArray output(qsizetype(deflateBound(&stream, uLong(input.size()))) + 64, '\0');
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(input.data()));
+        stream.avail_in = uInt(input.size());
+        stream.next_out = reinterpret_cast<Bytef*>(output.data());
+        stream.avail_out = uInt(output.size());
+        deflate(&stream, Z_FULL_FLUSH);
+        output.truncate(output.size() - stream.avail_out);
+        return output;
+    };
+    QByteArray zlib = deflated(prefix); // with the stream's header
+    const QByteArray zeros = deflated(QByteArray(block, '\0'));
+    for (qint64 count = 0; count < zeroCount / block; ++count)
+        zlib += zeros;
+    zlib += deflated(QByteArray(zeroCount % block, '\0'));
+    deflateEnd(&stream);
+    zlib += QByteArray("\x03\x00", 2); // the last block, empty
+    // Zeros leave the first sum of Adler-32 at 1 and add it to the second.
+    const uLong zerosChecksum = uLong(zeroCount % 65521) << 16 | 1;
+    const uLong prefixChecksum = adler32(1, reinterpret_cast<const Bytef*>(prefix.data()), uInt(prefix.size()));
+    return zlib + bigEndian(quint32(adler32_combine(prefixChecksum, zerosChecksum, z_off_t(zeroCount))));
 }
 
 QByteArray id3v2TagOfFrames(int count)
@@ -65,8 +115,8 @@ QByteArray id3v2TagOfFrames(int count)
 
 QByteArray id3v2TagOfNestedChapters(const QByteArray& chapterFrameId, int depth, const QString& title)
 {
-    const QByteArray titleFrame = id3v23Frame("TIT2", '\0' + title.toLatin1());
-    const QByteArray innermostTitle = id3v23Frame("TIT2", QByteArray("\0Nested", 7));
+    const QByteArray titleFrame = id3v2Frame(3, "TIT2", '\0' + title.toLatin1());
+    const QByteArray innermostTitle = id3v2Frame(3, "TIT2", QByteArray("\0Nested", 7));
     const QByteArray fields = chapterFields(chapterFrameId);
     // From the innermost frame out, each header saying how much it holds;
     // the bytes are then laid from the outermost in, without copying any

@@ -15,6 +15,22 @@ QByteArray id3v2Size(qint64 size);
 // An ID3v2.3 tag of the frames, without extended header or padding.
 QByteArray id3v23Tag(const QByteArray& frames);
 
+// An ID3v2 tag of version 3 or 4 with the flags (0x80: unsynchronised).
+QByteArray id3v2Tag(int version, const QByteArray& frames, char flags = 0);
+
+// An ID3v2 frame of version 3 (its size in eight bits a byte) or 4 (seven).
+QByteArray id3v2Frame(int version, const QByteArray& id, const QByteArray& data,
+                      const QByteArray& flags = QByteArray(2, '\0'));
+
+// ID3v2's unsynchronisation: a zero after each 0xFF byte that a zero, a
+// byte from 0xE0 or the end follows.
+QByteArray unsynchronised(const QByteArray& bytes);
+
+// A zlib stream of prefix followed by zeroCount zero bytes, as a compressed
+// ID3v2 frame holds its data; made at once for hundreds of megabytes, of
+// one compressed block of zeros repeated.
+QByteArray zlibStreamWithZeros(const QByteArray& prefix, qint64 zeroCount);
+
 // An ID3v2.3 tag of count small frames, each of a name of its own: what
 // costs FFmpeg's own reader of such tags time that grows with its square.
 QByteArray id3v2TagOfFrames(int count);

@@ -69,7 +69,7 @@ ChapterlessFrameFactory* ChapterlessFrameFactory::instance()
     return &factory;
 }
 
-bool ChapterlessFrameFactory::updateFrame(FrameHeader header) const
+bool ChapterlessFrameFactory::updateFrame(Id3FrameHeader* header) const
 {
     // First the frame ids of older versions become today's, as always.
     return FrameFactory::updateFrame(header) && !isChapterFrameId(header->frameID());

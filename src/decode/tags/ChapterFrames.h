@@ -1,17 +1,12 @@
 #pragma once
 
+#include "decode/tags/Id3FrameHeader.h"
+
 #include <taglib/id3v2framefactory.h>
 
 namespace tessaloop::decode {
 
 class TagStream;
-
-template <typename MemberFunction>
-struct ParameterOf;
-template <typename Class, typename Parameter>
-struct ParameterOf<bool (Class::*)(Parameter) const> {
-    using type = Parameter;
-};
 
 // TagLib parses the frames inside a chapter (CHAP) or table of contents
 // (CTOC) frame by recursion, one level of the stack for each level of
@@ -25,11 +20,7 @@ public:
     static ChapterlessFrameFactory* instance();
 
 protected:
-    // TagLib keeps the class of a frame's header protected within Frame, for
-    // its factory alone: named here through the function that takes it.
-    using FrameHeader = ParameterOf<decltype(&ChapterlessFrameFactory::updateFrame)>::type;
-
-    bool updateFrame(FrameHeader header) const override;
+    bool updateFrame(Id3FrameHeader* header) const override;
 };
 
 // Whether an ID3v2 tag of the RIFF (WAV, bigEndian false) or AIFF (true)

@@ -125,15 +125,15 @@ FileTags readFileTags(int descriptor, std::int64_t size, const std::string& name
     // TagLib 1.13 counts positions in a long.
     if (size > LONG_MAX)
         return {};
-    TagStream stream(descriptor, long(size), name);
+    TagStream stream(descriptor, long(size), name, inflationAllowance(picture));
     try {
         const std::unique_ptr<TagLib::File> file = tagFileOf(stream, layout);
         if (!file || !file->isValid())
             return {};
         return tagsOf(*file, picture);
     } catch (const std::exception&) {
-        // A tag that inflates past the decoder's memory limit, above all:
-        // the file keeps its audio and loses its tags.
+        // A tag that takes more than the decoder's memory limit: the file
+        // keeps its audio and loses its tags.
         return {};
     }
 }

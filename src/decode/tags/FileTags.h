@@ -57,7 +57,9 @@ enum class PictureWanted { no, yes };
 
 // Reads the tags of an open file with TagLib, read-only through the
 // descriptor; name is the file's path, for TagLib's messages. A file whose
-// tags cannot be read, or are too large to read, has none.
+// tags cannot be read, or are too large to read, has none; a compressed
+// ID3v2 frame beyond inflationAllowance(picture) is left out
+// (CompressedFrames.h).
 FileTags readFileTags(int descriptor, std::int64_t size, const std::string& name, TagLayout layout,
                       PictureWanted picture);
 
