@@ -49,9 +49,9 @@ int HeadlessJoin::run()
     std::unique_ptr<ConsoleProgress> progress;
     QTimer clockTick;
     if (!m_options.quiet) {
-        progress = std::make_unique<ConsoleProgress>(m_err, isTerminal(m_err));
+        progress = std::make_unique<ConsoleProgress>(m_err, progressStyleFor(m_err));
         // The sizes serve only the figures that a terminal shows.
-        progress->setInputs(inputs, progress->isTerminal() ? sizesOf(inputs) : QList<qint64>());
+        progress->setInputs(inputs, progress->redraws() ? sizesOf(inputs) : QList<qint64>());
         QObject::connect(&job, &JoinJob::progress, [&progress](const JoinProgress& now) { progress->show(now); });
         // The time spent moves on while the tools are quiet.
         QObject::connect(&clockTick, &QTimer::timeout, [&progress] { progress->redraw(); });
