@@ -4,6 +4,7 @@
 #include "cli/CommandLineInputs.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "cli/TerminationSignals.h"
 #include "join/JoinJob.h"
 
@@ -69,9 +70,15 @@ int HeadlessJoin::run()
     }
 
     if (const QString& joined = job.outcome().joinedPath; !joined.isEmpty()) {
-        // A script reads the path exactly; a person on a terminal safely.
-        std::fprintf(m_out, "%s\n", qPrintable(isTerminal(m_out) ? terminalSafe(joined) : joined));
-        return 0;
+        // A script reads the path exactly; a person on a terminal safely. A
+        // path that does not arrive is a failure, though the file is made.
+        const QString failure = writeRecords(m_out, {joined}, '\n');
+        if (failure.isEmpty())
+            return 0;
+        printMessages({QStringLiteral("The join is done and its file is kept, but its path could not be written "
+                                      "to standard output (%1): %2").arg(failure, joined)},
+                      m_err);
+        return 1;
     }
     printMessages(messages.texts, m_err);
     return 1;

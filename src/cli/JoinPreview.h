@@ -15,7 +15,8 @@ class JoinPreview {
 public:
     JoinPreview(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
 
-    // 0 when the join would start, 1 when it would be refused.
+    // 0 when the join would start, 1 when it would be refused or the list
+    // could not be written to out.
     int run();
 
 private:

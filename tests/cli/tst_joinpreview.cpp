@@ -26,6 +26,7 @@ private slots:
     void listsInJoinOrderAndTellsWhatWouldBeRefused_data();
     void listsInJoinOrderAndTellsWhatWouldBeRefused();
     void listsWhatTheJoinJoins();
+    void listThatCannotBeWrittenFails();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -146,6 +147,22 @@ void TestJoinPreview::listsWhatTheJoinJoins()
         listedNames << QFileInfo(line).fileName();
     QCOMPARE(listedNames, personsOrder);
     QCOMPARE(joinedNames, listedNames);
+}
+
+// A list that does not reach its reader (a full disk here) is a failure,
+// told on standard error; the checks are not run for no one.
+void TestJoinPreview::listThatCannotBeWrittenFails()
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> full(std::fopen("/dev/full", "w"), &std::fclose);
+    if (!full)
+        QSKIP("no /dev/full here");
+    CapturedStream err;
+    QCOMPARE(JoinPreview(listOf(QStringLiteral("album"), QStringLiteral("out")), path(QStringLiteral("program")),
+                         full.get(), err.stream())
+                 .run(),
+             1);
+    QCOMPARE(err.bytes(),
+             QByteArray("tessaloop: The list could not be written to standard output: No space left on device.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJoinPreview)
