@@ -78,7 +78,7 @@ _tessaloop_values()
 
 _tessaloop_option_names()
 {
-    local options=(--join --list --quiet --bitrate --output --beside-first --no-chapters
+    local options=(--join --list --null --quiet --bitrate --output --beside-first --no-chapters
                    --level --level= -h --help --help-all -v --version)
     mapfile -t COMPREPLY < <(compgen -W "${options[*]}" -- "$1")
     # "--level=" waits for its value.

@@ -34,7 +34,8 @@ JoinPreview::JoinPreview(CommandLineOptions options, QString programFolder, FILE
 int JoinPreview::run()
 {
     const CollectedInputs collected = collectInputs(m_options, m_err);
-    if (const QString failure = writeRecords(m_out, collected.files, '\n'); !failure.isEmpty()) {
+    const char terminator = m_options.nullTerminated ? '\0' : '\n';
+    if (const QString failure = writeRecords(m_out, collected.files, terminator); !failure.isEmpty()) {
         printMessages({QStringLiteral("The list could not be written to standard output: %1.").arg(failure)}, m_err);
         return 1;
     }

@@ -45,6 +45,18 @@ set -e
 [[ $refused != *[$'\e\a']* ]] || { echo "the usage error carries control characters: $(cat -v <<<"$refused")"; exit 1; }
 [[ $refused == *"'bogus?]0;pwned?'"* ]] || { echo "unexpected: $(cat -v <<<"$refused")"; exit 1; }
 
+# --list --null read as --help says a script reads it: a name that holds a
+# line break arrives whole.
+mkdir "$home/listed"
+cp "$home/in/a.mp3" "$home/listed/a.mp3"
+cp "$home/in/a.mp3" "$home/listed/b"$'\n'"c.mp3"
+listed=()
+while IFS= read -r -d '' file; do
+  listed+=("$file")
+done < <(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 "$program" --list --null "$home/listed" 2>/dev/null)
+[ "${#listed[@]}" = 2 ] && [ "${listed[0]}" = "$home/listed/a.mp3" ] && [ "${listed[1]}" = "$home/listed/b"$'\n'"c.mp3" ] \
+  || { echo "--list --null gave: $(printf '<%s>' "${listed[@]}")"; exit 1; }
+
 # A standard output that takes nothing, closed or full: what a script waits
 # for never comes, so the run fails and says so; a join's file is made and
 # kept all the same, and named.
@@ -71,4 +83,4 @@ for output in closed full; do
   done
 done
 
-echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined; control characters shown as ?; a standard output that fails is a failure"
+echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined; control characters shown as ?; --list --null read whole; a standard output that fails is a failure"

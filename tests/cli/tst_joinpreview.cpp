@@ -26,6 +26,7 @@ private slots:
     void listsInJoinOrderAndTellsWhatWouldBeRefused_data();
     void listsInJoinOrderAndTellsWhatWouldBeRefused();
     void listsWhatTheJoinJoins();
+    void nullEndsEachPath();
     void listThatCannotBeWrittenFails();
 
 private:
@@ -147,6 +148,26 @@ void TestJoinPreview::listsWhatTheJoinJoins()
         listedNames << QFileInfo(line).fileName();
     QCOMPARE(listedNames, personsOrder);
     QCOMPARE(joinedNames, listedNames);
+}
+
+// With --null a name that holds a line break reads as one: each path ends
+// with a NUL byte, and nothing else changes.
+void TestJoinPreview::nullEndsEachPath()
+{
+    const QString broken = path(QStringLiteral("album/Track 11\nTrack 12.mp3"));
+    QVERIFY(makeTone(broken, {.seconds = 0.1}));
+    CommandLineOptions options = listOf(QStringLiteral("album"), QStringLiteral("out"));
+    options.nullTerminated = true;
+    CapturedStream out;
+    CapturedStream err;
+    QCOMPARE(JoinPreview(options, path(QStringLiteral("program")), out.stream(), err.stream()).run(), 0);
+
+    QByteArray expected;
+    for (const QString& name : personsOrder)
+        expected += QFile::encodeName(path(QStringLiteral("album/") + name)) + '\0';
+    expected += QFile::encodeName(broken) + '\0';
+    QCOMPARE(out.bytes(), expected);
+    QCOMPARE(err.bytes(), QByteArray("6 files would be joined.\n"));
 }
 
 // A list that does not reach its reader (a full disk here) is a failure,
