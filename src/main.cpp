@@ -2,6 +2,7 @@
 #include "cli/ConsoleProgress.h"
 #include "cli/HeadlessJoin.h"
 #include "cli/JoinPreview.h"
+#include "cli/StandardStreams.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettingsStore.h"
@@ -94,6 +95,9 @@ int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& opti
 
 int main(int argc, char* argv[])
 {
+    // Before anything opens a file: what is printed for a script must never
+    // land in it.
+    tessaloop::occupyClosedStandardStreams();
     const tessaloop::CommandLineOptions options = tessaloop::parseCommandLine(argumentsOf(argc, argv));
     switch (options.mode) {
     case tessaloop::CommandLineMode::Help:

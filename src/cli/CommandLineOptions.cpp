@@ -112,6 +112,11 @@ private:
     const QCommandLineOption m_list{QStringLiteral("list"),
         QStringLiteral("Prints the files that --join would join, one a line in join order, and what it "
                        "would refuse and why, without joining; exits 1 when the join would be refused.")};
+    const QCommandLineOption m_null{QStringLiteral("null"),
+        QStringLiteral("With --list: ends each path with a NUL byte instead of a line break, so that "
+                       "a name holding a line break still reads as one name. A script reads it with "
+                       "\"xargs -0\" or, in bash, with \"while IFS= read -r -d '' file; do ...; done "
+                       "< <(tessaloop --list --null ...)\".")};
     const QCommandLineOption m_quiet{QStringLiteral("quiet"),
         QStringLiteral("With --join: prints only failures and the path of Joined.mp3, no progress.")};
     const QCommandLineOption m_bitrate{QStringLiteral("bitrate"),
@@ -174,7 +179,7 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_list, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
+    m_parser.addOptions({m_join, m_list, m_null, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -207,8 +212,12 @@ CommandLineOptions ArgumentReader::readEntriesAndJoin(const QString& currentFold
             return usageError(QStringLiteral("an empty FILE|FOLDER name"));
         options.entries.append(QFileInfo(currentFolder, entry).absoluteFilePath());
     }
-    if (m_parser.isSet(m_list))
+    if (m_parser.isSet(m_list)) {
+        options.nullTerminated = m_parser.isSet(m_null);
         return readJoin(options, CommandLineMode::List, currentFolder);
+    }
+    if (m_parser.isSet(m_null))
+        return usageError(QStringLiteral("--null needs --list"));
     if (m_parser.isSet(m_join))
         return readJoin(options, CommandLineMode::Join, currentFolder);
     if (const QString joinOnly = firstJoinOnlyOptionSet(); !joinOnly.isEmpty())
@@ -286,7 +295,7 @@ QString ArgumentReader::helpText() const
         QStringLiteral("Usage: %1 [options] [FILE|FOLDER]...\n"
                        "       %1 --join [--quiet] [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
                        "[--no-chapters] [--level[=LUFS]] FILE|FOLDER...\n"
-                       "       %1 --list [--output FOLDER | --beside-first] FILE|FOLDER...")
+                       "       %1 --list [--null] [--output FOLDER | --beside-first] FILE|FOLDER...")
             .arg(commandName);
     return usage + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));
 }

@@ -35,6 +35,9 @@ struct CommandLineOptions {
     bool besideFirst = false;
     // Join: only failures and the joined file's path are printed.
     bool quiet = false;
+    // List: each path ends with a NUL byte instead of a line break
+    // ("--null"), so that a name holding a line break reads as one.
+    bool nullTerminated = false;
     // Join: Joined.mp3 has a chapter per input ("--no-chapters": none).
     bool chapters = true;
     // Join: the integrated loudness in LUFS each input is brought to

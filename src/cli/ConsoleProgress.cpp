@@ -1,5 +1,6 @@
 #include "cli/ConsoleProgress.h"
 
+#include "cli/KeptMessages.h"
 #include "common/Paths.h"
 
 #include <QElapsedTimer>
@@ -76,8 +77,16 @@ QString clockTime(double seconds)
         .arg(whole % 60, 2, 10, QLatin1Char('0'));
 }
 
-ConsoleProgress::ConsoleProgress(FILE* stream, bool isTerminal, Clock clock)
-    : m_stream(stream), m_isTerminal(isTerminal), m_clock(clock ? std::move(clock) : steadyClockFromNow())
+ProgressStyle progressStyleFor(FILE* stream)
+{
+    if (!isTerminal(stream))
+        return ProgressStyle::PlainLines;
+    const QByteArray terminal = qgetenv("TERM");
+    return terminal.isEmpty() || terminal == "dumb" ? ProgressStyle::TerminalLines : ProgressStyle::RedrawnLine;
+}
+
+ConsoleProgress::ConsoleProgress(FILE* stream, ProgressStyle style, Clock clock)
+    : m_stream(stream), m_style(style), m_clock(clock ? std::move(clock) : steadyClockFromNow())
 {
 }
 
@@ -94,7 +103,7 @@ void ConsoleProgress::show(const JoinProgress& progress)
     const bool newInput = !m_shown || m_shown->input != progress.input;
     m_shown = progress;
     m_estimate.update(progress, m_clock());
-    if (!m_isTerminal) {
+    if (!redraws()) {
         if (newInput) {
             std::fprintf(m_stream, "%s\n", qPrintable(lineFor(QStringLiteral("Joining"))));
             std::fflush(m_stream);
@@ -107,7 +116,7 @@ void ConsoleProgress::show(const JoinProgress& progress)
 
 void ConsoleProgress::redraw()
 {
-    if (!m_isTerminal || !m_shown)
+    if (!redraws() || !m_shown)
         return;
     m_estimate.update(*m_shown, m_clock());
     draw(lineFor(QStringLiteral("Joining")));
@@ -115,7 +124,7 @@ void ConsoleProgress::redraw()
 
 void ConsoleProgress::finish(bool joined)
 {
-    if (m_isTerminal && m_shown) {
+    if (redraws() && m_shown) {
         if (joined) {
             m_estimate.update(*m_shown, m_clock());
             draw(lineFor(QStringLiteral("Joined")));
@@ -127,15 +136,18 @@ void ConsoleProgress::finish(bool joined)
     std::fflush(m_stream);
 }
 
-// "Joining 2/3" and the name alone where the line is no terminal's; on a
-// terminal the figures between them, and the name shortened to fit.
+// "Joining 2/3" and the name alone where the line is not redrawn; on a
+// terminal that redraws it the figures between them, and the name shortened
+// to fit.
 QString ConsoleProgress::lineFor(const QString& state) const
 {
     const qsizetype input = m_shown->input;
     const QString counted = QStringLiteral("%1 %2/%3").arg(state).arg(input + 1).arg(m_inputs.size());
     const QString name = fileNameOf(m_inputs.value(input));
-    if (!m_isTerminal)
+    if (m_style == ProgressStyle::PlainLines)
         return counted + QStringLiteral(": ") + name;
+    if (m_style == ProgressStyle::TerminalLines)
+        return counted + QStringLiteral(": ") + terminalSafe(name);
     const bool done = state == QLatin1String("Joined");
     const int percent = done ? 100 : int(std::min(m_estimate.shareDone() * 100.0, 99.0));
     const QString head = counted + QStringLiteral(" (%1%), ").arg(percent) + figures(done);

@@ -4,6 +4,7 @@
 #include "cli/CommandLineInputs.h"
 #include "cli/ConsoleProgress.h"
 #include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "cli/TerminationSignals.h"
 #include "join/JoinJob.h"
 
@@ -59,9 +60,9 @@ int HeadlessJoin::run()
     std::unique_ptr<ConsoleProgress> progress;
     QTimer clockTick;
     if (!m_options.quiet) {
-        progress = std::make_unique<ConsoleProgress>(m_err, isTerminal(m_err));
+        progress = std::make_unique<ConsoleProgress>(m_err, progressStyleFor(m_err));
         // The sizes serve only the figures that a terminal shows.
-        progress->setInputs(inputs, progress->isTerminal() ? sizesOf(inputs) : QList<qint64>());
+        progress->setInputs(inputs, progress->redraws() ? sizesOf(inputs) : QList<qint64>());
         QObject::connect(&job, &JoinJob::progress, [&progress](const JoinProgress& now) { progress->show(now); });
         // The time spent moves on while the tools are quiet.
         QObject::connect(&clockTick, &QTimer::timeout, [&progress] { progress->redraw(); });
@@ -83,10 +84,16 @@ int HeadlessJoin::run()
     }
 
     if (const QString& joined = job.outcome().joinedPath; !joined.isEmpty()) {
-        // A script reads the path exactly; a person on a terminal safely.
-        std::fprintf(m_out, "%s\n", qPrintable(isTerminal(m_out) ? terminalSafe(joined) : joined));
+        // A script reads the path exactly; a person on a terminal safely. A
+        // path that does not arrive is a failure, though the file is made.
+        const QString failure = writeRecords(m_out, {joined}, '\n');
         tellIfTooLateToStop(termination);
-        return 0;
+        if (failure.isEmpty())
+            return 0;
+        printMessages({QStringLiteral("The join is done and its file is kept, but its path could not be written "
+                                      "to standard output (%1): %2").arg(failure, joined)},
+                      m_err);
+        return 1;
     }
     printMessages(messages.texts, m_err);
     return 1;

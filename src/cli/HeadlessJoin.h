@@ -21,7 +21,8 @@ class HeadlessJoin : public QObject {
 public:
     HeadlessJoin(CommandLineOptions options, QString programFolder, FILE* out = stdout, FILE* err = stderr);
 
-    // Joins; the exit code: 0 when Joined.mp3 was written, 1 when not. A
+    // Joins; the exit code: 0 when Joined.mp3 was written and its path
+    // printed, 1 when not (a path that cannot be printed keeps the file). A
     // SIGINT, SIGTERM or SIGHUP ends the join as a cancel does (its tools
     // stopped, its partial files removed, an older Joined.mp3 kept);
     // endingSignal() then names it and the code is 128 + its number. One

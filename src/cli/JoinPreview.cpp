@@ -2,8 +2,8 @@
 
 #include "cli/ChosenControls.h"
 #include "cli/CommandLineInputs.h"
-#include "cli/ConsoleProgress.h"
 #include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "common/Paths.h"
 #include "join/JoinChecks.h"
 #include "tools/InputCheck.h"
@@ -34,10 +34,11 @@ JoinPreview::JoinPreview(CommandLineOptions options, QString programFolder, FILE
 int JoinPreview::run()
 {
     const CollectedInputs collected = collectInputs(m_options, m_err);
-    const bool terminal = isTerminal(m_out);
-    for (const QString& file : collected.files)
-        std::fprintf(m_out, "%s\n", qPrintable(terminal ? terminalSafe(file) : file));
-    std::fflush(m_out);
+    const char terminator = m_options.nullTerminated ? '\0' : '\n';
+    if (const QString failure = writeRecords(m_out, collected.files, terminator); !failure.isEmpty()) {
+        printMessages({QStringLiteral("The list could not be written to standard output: %1.").arg(failure)}, m_err);
+        return 1;
+    }
     const QStringList refused = refusals(collected.files);
     printMessages(refused, m_err);
     const bool joinStarts = collected.whole && refused.isEmpty();

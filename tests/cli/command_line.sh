@@ -45,4 +45,42 @@ set -e
 [[ $refused != *[$'\e\a']* ]] || { echo "the usage error carries control characters: $(cat -v <<<"$refused")"; exit 1; }
 [[ $refused == *"'bogus?]0;pwned?'"* ]] || { echo "unexpected: $(cat -v <<<"$refused")"; exit 1; }
 
-echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined; control characters shown as ?"
+# --list --null read as --help says a script reads it: a name that holds a
+# line break arrives whole.
+mkdir "$home/listed"
+cp "$home/in/a.mp3" "$home/listed/a.mp3"
+cp "$home/in/a.mp3" "$home/listed/b"$'\n'"c.mp3"
+listed=()
+while IFS= read -r -d '' file; do
+  listed+=("$file")
+done < <(env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 "$program" --list --null "$home/listed" 2>/dev/null)
+[ "${#listed[@]}" = 2 ] && [ "${listed[0]}" = "$home/listed/a.mp3" ] && [ "${listed[1]}" = "$home/listed/b"$'\n'"c.mp3" ] \
+  || { echo "--list --null gave: $(printf '<%s>' "${listed[@]}")"; exit 1; }
+
+# A standard output that takes nothing, closed or full: what a script waits
+# for never comes, so the run fails and says so; a join's file is made and
+# kept all the same, and named.
+for output in closed full; do
+  for mode in --join --list; do
+    rm -f "$home/out/Joined.mp3"
+    set +e
+    case $output in
+      closed) told=$(cd "$home/in" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 \
+                       "$program" "$mode" --output "$home/out" a.mp3 2>&1 >&-) ;;
+      full) told=$(cd "$home/in" && env -u DISPLAY -u WAYLAND_DISPLAY QT_QPA_PLATFORM= timeout 60 \
+                     "$program" "$mode" --output "$home/out" a.mp3 2>&1 >/dev/full) ;;
+    esac
+    status=$?
+    set -e
+    [ "$status" = 1 ] || { echo "$mode with standard output $output gave status $status: $told"; exit 1; }
+    if [ "$mode" = --join ]; then
+      [[ $told == *"its file is kept, but its path could not be written to standard output"*": $home/out/Joined.mp3" ]] \
+        && [ -s "$home/out/Joined.mp3" ] || { echo "--join with standard output $output: $told"; exit 1; }
+    else
+      [[ $told == "tessaloop: The list could not be written to standard output: "* ]] \
+        || { echo "--list with standard output $output: $told"; exit 1; }
+    fi
+  done
+done
+
+echo "--help and --version answered without a window; -reverse opened it; --bogus refused; --join joined; control characters shown as ?; --list --null read whole; a standard output that fails is a failure"

@@ -210,13 +210,19 @@ void TestCommandLineOptions::listAndQuiet_data()
     QTest::addColumn<CommandLineMode>("mode");
     QTest::addColumn<QString>("outputFolder");
     QTest::addColumn<bool>("quiet");
-    QTest::newRow("--list") << QStringList{"--list", "album"} << CommandLineMode::List << here << false;
+    QTest::addColumn<bool>("nullTerminated");
+    QTest::newRow("--list") << QStringList{"--list", "album"} << CommandLineMode::List << here << false << false;
     QTest::newRow("--list with --join's options")
         << QStringList{"--list", "--output", "out", "--bitrate", "64", "album"} << CommandLineMode::List
-        << here + "/out" << false;
+        << here + "/out" << false << false;
     QTest::newRow("--list beside --join lists") << QStringList{"--join", "--list", "album"} << CommandLineMode::List
-                                                << here << false;
-    QTest::newRow("--quiet") << QStringList{"--join", "--quiet", "album"} << CommandLineMode::Join << here << true;
+                                                << here << false << false;
+    QTest::newRow("--list --null") << QStringList{"--list", "--null", "album"} << CommandLineMode::List << here
+                                   << false << true;
+    QTest::newRow("--null before --list") << QStringList{"--null", "album", "--list"} << CommandLineMode::List
+                                          << here << false << true;
+    QTest::newRow("--quiet") << QStringList{"--join", "--quiet", "album"} << CommandLineMode::Join << here << true
+                             << false;
 }
 
 // --list reads what --join reads, so that it lists what that join would do.
@@ -231,6 +237,7 @@ void TestCommandLineOptions::listAndQuiet()
     QCOMPARE(options.entries, QStringList{here + "/album"});
     QCOMPARE(options.outputFolder, outputFolder);
     QCOMPARE(options.quiet, quiet);
+    QTEST(options.nullTerminated, "nullTerminated");
 }
 
 void TestCommandLineOptions::usageError_data()
@@ -251,6 +258,8 @@ void TestCommandLineOptions::usageError_data()
         << QStringList{"--join", "--bitrate", "64", "--output", "out"} << "--join";
     QTest::newRow("--list without entries") << QStringList{"--list"} << "--list needs";
     QTest::newRow("--quiet without --join") << QStringList{"--quiet", "a.mp3"} << "--quiet needs --join";
+    QTest::newRow("--null without --list") << QStringList{"--null", "a.mp3"} << "--null needs --list";
+    QTest::newRow("--null with --join") << QStringList{"--join", "--null", "a.mp3"} << "--null needs --list";
     QTest::newRow("--join with a value") << QStringList{"--join=yes", "a.mp3"} << "--join";
     QTest::newRow("--bitrate without --join") << QStringList{"--bitrate", "64", "a.mp3"} << "--bitrate";
     QTest::newRow("--output without --join") << QStringList{"--output", "out", "a.mp3"} << "--output";
@@ -314,8 +323,8 @@ void TestCommandLineOptions::help()
     QCOMPARE(options.mode, CommandLineMode::Help);
     const QString& help = options.message;
     QCOMPARE(firstLine(help), QStringLiteral("Usage: tessaloop [options] [FILE|FOLDER]..."));
-    for (const char* option : {"--join", "--bitrate <KBPS|same>", "--output <FOLDER>",
-                               "--beside-first", "--version", "--help", "8 16 24", "256 320"}) {
+    for (const char* option : {"--join", "--bitrate <KBPS|same>", "--output <FOLDER>", "--beside-first",
+                               "--list [--null]", "read -r -d ''", "--version", "--help", "8 16 24", "256 320"}) {
         QVERIFY2(help.contains(QLatin1String(option)), option);
     }
     for (const char* qtOption : {"style <value>", "reverse", "platform <value>",

@@ -1,11 +1,15 @@
 #include "cli/ConsoleProgress.h"
 
 #include "CapturedStream.h"
+#include "TerminalStream.h"
 
 #include <QtTest>
 
 using namespace tessaloop;
 using tessaloop::testing::CapturedStream;
+using tessaloop::testing::TerminalStream;
+
+Q_DECLARE_METATYPE(tessaloop::ProgressStyle)
 
 const QString longName = QStringLiteral("Chapter 01 - A rather long title for a chapter of an audiobook.mp3");
 
@@ -19,12 +23,20 @@ class TestConsoleProgress : public QObject {
     Q_OBJECT
 private slots:
     void terminalLineGainsFiguresAsTheyBecomeKnown();
+    void plainLinesOnePerFile_data();
     void plainLinesOnePerFile();
+    void styleFollowsTheTerminal_data();
+    void styleFollowsTheTerminal();
+    void cleanup();
     void lineKeepsWithinTheTerminal_data();
     void lineKeepsWithinTheTerminal();
     void clockTimes_data();
     void clockTimes();
     void namesCannotSteerTheTerminal();
+
+private:
+    const std::optional<QByteArray> m_term =
+        qEnvironmentVariableIsSet("TERM") ? std::optional(qgetenv("TERM")) : std::nullopt;
 };
 
 // Two inputs of 300 and 100 bytes, 60 s and 20 s of audio. The whole is
@@ -36,7 +48,7 @@ void TestConsoleProgress::terminalLineGainsFiguresAsTheyBecomeKnown()
 {
     CapturedStream captured;
     double now = 0;
-    ConsoleProgress progress(captured.stream(), true, [&now] { return now; });
+    ConsoleProgress progress(captured.stream(), ProgressStyle::RedrawnLine, [&now] { return now; });
     progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {300, 100});
     const QList<Told> told{
         {0.0, {.input = 0}},
@@ -65,18 +77,71 @@ void TestConsoleProgress::terminalLineGainsFiguresAsTheyBecomeKnown()
                           QStringLiteral("Joined 2/2 (100%), 00:00:03, audio 00:01:20, 25x\033[K\n")}));
 }
 
-// Where the output is no terminal (a log, a pipe): a line per file, none
-// rewritten, and no figures that would only be out of date.
+void TestConsoleProgress::plainLinesOnePerFile_data()
+{
+    QTest::addColumn<ProgressStyle>("style");
+    QTest::addColumn<QByteArray>("lines");
+    QTest::newRow("a log or a pipe: names as they are")
+        << ProgressStyle::PlainLines << QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two\x1b]0;x\a.mp3\n");
+    QTest::newRow("a terminal that cannot redraw: names shown safely")
+        << ProgressStyle::TerminalLines << QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two?]0;x?.mp3\n");
+}
+
+// Where the line cannot be rewritten (a log, a pipe, a dumb terminal): a line
+// per file, none rewritten, no figures that would only be out of date, and
+// no carriage return or escape sequence of the progress's own.
 void TestConsoleProgress::plainLinesOnePerFile()
 {
+    QFETCH(ProgressStyle, style);
     CapturedStream captured;
-    ConsoleProgress progress(captured.stream(), false);
-    progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two.mp3")}, {});
+    ConsoleProgress progress(captured.stream(), style);
+    progress.setInputs({QStringLiteral("/a/one.mp3"), QStringLiteral("/a/two\x1b]0;x\a.mp3")}, {});
     progress.show({.input = 0});
     progress.show({.input = 0, .inputDone = 0.5, .secondsJoined = 3, .secondsInHand = 6});
+    progress.redraw();
     progress.show({.input = 1, .inputDone = 0.5});
     progress.finish(true);
-    QCOMPARE(captured.bytes(), QByteArray("Joining 1/2: one.mp3\nJoining 2/2: two.mp3\n"));
+    QTEST(captured.bytes(), "lines");
+}
+
+void TestConsoleProgress::styleFollowsTheTerminal_data()
+{
+    QTest::addColumn<bool>("onTerminal");
+    QTest::addColumn<bool>("termSet");
+    QTest::addColumn<QByteArray>("term");
+    QTest::addColumn<ProgressStyle>("style");
+    QTest::newRow("a file") << false << true << QByteArray("xterm-256color") << ProgressStyle::PlainLines;
+    QTest::newRow("xterm") << true << true << QByteArray("xterm-256color") << ProgressStyle::RedrawnLine;
+    QTest::newRow("linux console") << true << true << QByteArray("linux") << ProgressStyle::RedrawnLine;
+    QTest::newRow("TERM=dumb") << true << true << QByteArray("dumb") << ProgressStyle::TerminalLines;
+    QTest::newRow("TERM empty") << true << true << QByteArray() << ProgressStyle::TerminalLines;
+    QTest::newRow("TERM unset") << true << false << QByteArray() << ProgressStyle::TerminalLines;
+}
+
+// TERM says what a terminal can do: one that is dumb, or says nothing, gets
+// no escape sequence.
+void TestConsoleProgress::styleFollowsTheTerminal()
+{
+    QFETCH(bool, onTerminal);
+    QFETCH(bool, termSet);
+    QFETCH(QByteArray, term);
+    TerminalStream terminal;
+    CapturedStream file;
+    if (onTerminal && !terminal.isOpen())
+        QSKIP("no pseudo-terminal can be opened here");
+    if (termSet)
+        qputenv("TERM", term);
+    else
+        qunsetenv("TERM");
+    QTEST(progressStyleFor(onTerminal ? terminal.stream() : file.stream()), "style");
+}
+
+void TestConsoleProgress::cleanup()
+{
+    if (m_term)
+        qputenv("TERM", *m_term);
+    else
+        qunsetenv("TERM");
 }
 
 void TestConsoleProgress::lineKeepsWithinTheTerminal_data()
@@ -99,7 +164,7 @@ void TestConsoleProgress::lineKeepsWithinTheTerminal()
     QFETCH(QString, ending);
     CapturedStream captured;
     double now = 0;
-    ConsoleProgress progress(captured.stream(), true, [&now] { return now; });
+    ConsoleProgress progress(captured.stream(), ProgressStyle::RedrawnLine, [&now] { return now; });
     progress.setColumns(columns);
     progress.setInputs({QStringLiteral("/book/") + longName}, {1000});
     now = 2;

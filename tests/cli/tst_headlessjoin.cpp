@@ -62,9 +62,20 @@ private slots:
     void quietTellsOnlyTheResultOrTheFailure();
     void lateSignalStopsTheJoinOnlyBeforeTheRename_data();
     void lateSignalStopsTheJoinOnlyBeforeTheRename();
+    void pathThatCannotBePrintedFailsButKeepsTheFile();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
+    // A quiet join of one file from the album into out/.
+    CommandLineOptions quietJoinOf(const QString& file) const
+    {
+        CommandLineOptions options;
+        options.mode = CommandLineMode::Join;
+        options.quiet = true;
+        options.entries = {path(QStringLiteral("album/") + file)};
+        options.outputFolder = path(QStringLiteral("out"));
+        return options;
+    }
     int join(const CommandLineOptions& options)
     {
         return HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), m_err->stream()).run();
@@ -238,11 +249,7 @@ void TestHeadlessJoin::quietTellsOnlyTheResultOrTheFailure()
     TerminalStream err;
     if (!err.isOpen())
         QSKIP("no pseudo-terminal can be opened here");
-    CommandLineOptions options;
-    options.mode = CommandLineMode::Join;
-    options.quiet = true;
-    options.entries = {path(QStringLiteral("album/one.mp3"))};
-    options.outputFolder = path(QStringLiteral("out"));
+    CommandLineOptions options = quietJoinOf(QStringLiteral("one.mp3"));
     QCOMPARE(HeadlessJoin(options, path(QStringLiteral("program")), m_out->stream(), err.stream()).run(), 0);
     QCOMPARE(QString::fromLocal8Bit(m_out->bytes()), path(QStringLiteral("out/Joined.mp3\n")));
     QCOMPARE(err.bytes(), QByteArray());
@@ -324,6 +331,30 @@ void TestHeadlessJoin::lateSignalStopsTheJoinOnlyBeforeTheRename()
         QCOMPARE(m_err->bytes(), QByteArray());
         QCOMPARE(readFile(joined), QByteArray("an older join"));
     }
+}
+
+// Standard output that takes nothing (a full disk here; closed, or a pipe
+// whose reader has gone, alike): the script that waits for the path never
+// gets it, so the run fails; the file itself is made and kept, and the
+// message says so and where it is.
+void TestHeadlessJoin::pathThatCannotBePrintedFailsButKeepsTheFile()
+{
+    QVERIFY(makeTone(path(QStringLiteral("album/one.mp3")), {.seconds = 0.2}));
+    std::unique_ptr<FILE, int (*)(FILE*)> full(std::fopen("/dev/full", "w"), &std::fclose);
+    if (!full)
+        QSKIP("no /dev/full here");
+    QCOMPARE(HeadlessJoin(quietJoinOf(QStringLiteral("one.mp3")), path(QStringLiteral("program")), full.get(),
+                          m_err->stream())
+                 .run(),
+             1);
+
+    const QString joined = path(QStringLiteral("out/Joined.mp3"));
+    QCOMPARE(QString::fromLocal8Bit(m_err->bytes()),
+             QStringLiteral("tessaloop: The join is done and its file is kept, but its path could not be written to "
+                            "standard output (No space left on device): %1\n").arg(joined));
+    QVERIFY(readAudioInfo(joined).seconds > 0.15);
+    QCOMPARE(QDir(path(QStringLiteral("out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("Joined.mp3")});
 }
 
 QTEST_GUILESS_MAIN(TestHeadlessJoin)

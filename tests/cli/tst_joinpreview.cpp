@@ -26,6 +26,8 @@ private slots:
     void listsInJoinOrderAndTellsWhatWouldBeRefused_data();
     void listsInJoinOrderAndTellsWhatWouldBeRefused();
     void listsWhatTheJoinJoins();
+    void nullEndsEachPath();
+    void listThatCannotBeWrittenFails();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -146,6 +148,42 @@ void TestJoinPreview::listsWhatTheJoinJoins()
         listedNames << QFileInfo(line).fileName();
     QCOMPARE(listedNames, personsOrder);
     QCOMPARE(joinedNames, listedNames);
+}
+
+// With --null a name that holds a line break reads as one: each path ends
+// with a NUL byte, and nothing else changes.
+void TestJoinPreview::nullEndsEachPath()
+{
+    const QString broken = path(QStringLiteral("album/Track 11\nTrack 12.mp3"));
+    QVERIFY(makeTone(broken, {.seconds = 0.1}));
+    CommandLineOptions options = listOf(QStringLiteral("album"), QStringLiteral("out"));
+    options.nullTerminated = true;
+    CapturedStream out;
+    CapturedStream err;
+    QCOMPARE(JoinPreview(options, path(QStringLiteral("program")), out.stream(), err.stream()).run(), 0);
+
+    QByteArray expected;
+    for (const QString& name : personsOrder)
+        expected += QFile::encodeName(path(QStringLiteral("album/") + name)) + '\0';
+    expected += QFile::encodeName(broken) + '\0';
+    QCOMPARE(out.bytes(), expected);
+    QCOMPARE(err.bytes(), QByteArray("6 files would be joined.\n"));
+}
+
+// A list that does not reach its reader (a full disk here) is a failure,
+// told on standard error; the checks are not run for no one.
+void TestJoinPreview::listThatCannotBeWrittenFails()
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> full(std::fopen("/dev/full", "w"), &std::fclose);
+    if (!full)
+        QSKIP("no /dev/full here");
+    CapturedStream err;
+    QCOMPARE(JoinPreview(listOf(QStringLiteral("album"), QStringLiteral("out")), path(QStringLiteral("program")),
+                         full.get(), err.stream())
+                 .run(),
+             1);
+    QCOMPARE(err.bytes(),
+             QByteArray("tessaloop: The list could not be written to standard output: No space left on device.\n"));
 }
 
 QTEST_GUILESS_MAIN(TestJoinPreview)

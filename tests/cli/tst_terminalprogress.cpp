@@ -1,6 +1,7 @@
 #include "AudioMakers.h"
 
 #include <QFile>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -19,6 +20,8 @@ class TestTerminalProgress : public QObject {
     Q_OBJECT
 private slots:
     void lineRedrawsWithFiguresThenThePath();
+    void dumbTerminalGetsPlainLines_data();
+    void dumbTerminalGetsPlainLines();
 };
 
 namespace {
@@ -28,16 +31,26 @@ struct TerminalRun {
     QByteArray shown;
 };
 
-// Runs the program with arguments on a new pseudo-terminal until it ends.
-TerminalRun runOnTerminal(const QStringList& arguments)
+// A list of texts as the null-ended array of C strings that exec takes;
+// owned holds the bytes.
+std::vector<char*> cStrings(const QStringList& texts, QList<QByteArray>& owned)
 {
-    QList<QByteArray> owned{QFile::encodeName(QStringLiteral(TESSALOOP_PROGRAM))};
-    for (const QString& argument : arguments)
-        owned.append(QFile::encodeName(argument));
-    std::vector<char*> argv;
-    for (QByteArray& argument : owned)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    for (const QString& text : texts)
+        owned.append(QFile::encodeName(text));
+    std::vector<char*> strings;
+    for (QByteArray& text : owned)
+        strings.push_back(text.data());
+    strings.push_back(nullptr);
+    return strings;
+}
+
+// Runs the program with arguments on a new pseudo-terminal until it ends.
+TerminalRun runOnTerminal(const QStringList& arguments, const QProcessEnvironment& environment)
+{
+    QList<QByteArray> ownedArguments;
+    QList<QByteArray> ownedEnvironment;
+    std::vector<char*> argv = cStrings(QStringList{QStringLiteral(TESSALOOP_PROGRAM)} + arguments, ownedArguments);
+    std::vector<char*> envp = cStrings(environment.toStringList(), ownedEnvironment);
 
     winsize size{};
     size.ws_row = 24;
@@ -45,7 +58,7 @@ TerminalRun runOnTerminal(const QStringList& arguments)
     int controller = -1;
     const pid_t child = ::forkpty(&controller, nullptr, nullptr, &size);
     if (child == 0) {
-        ::execv(argv[0], argv.data());
+        ::execve(argv[0], argv.data(), envp.data());
         ::_exit(127);
     }
     TerminalRun run;
@@ -98,7 +111,10 @@ void TestTerminalProgress::lineRedrawsWithFiguresThenThePath()
         QVERIFY(QFile::copy(first, folder.filePath(QLatin1String(name))));
         arguments.append(folder.filePath(QLatin1String(name)));
     }
-    const TerminalRun run = runOnTerminal(arguments);
+    // A terminal that can redraw, whatever runs the test.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TERM"), QStringLiteral("xterm-256color"));
+    const TerminalRun run = runOnTerminal(arguments, environment);
     QCOMPARE(run.exitStatus, 0);
 
     const QStringList lines = drawnLines(run.shown);
@@ -125,6 +141,42 @@ void TestTerminalProgress::lineRedrawsWithFiguresThenThePath()
             left.append(secondsOf(fields.captured(9)));
     }
     QVERIFY2(left.size() >= 2 && left.last() < left.first(), run.shown.constData());
+}
+
+void TestTerminalProgress::dumbTerminalGetsPlainLines_data()
+{
+    QTest::addColumn<bool>("termSet");
+    QTest::addColumn<QString>("term");
+    QTest::newRow("TERM=dumb") << true << QStringLiteral("dumb");
+    QTest::newRow("TERM empty") << true << QString();
+    QTest::newRow("TERM unset") << false << QString();
+}
+
+// A terminal that says it can do nothing but print (an editor's shell
+// buffer) gets the lines a log gets: no escape sequence, and no carriage
+// return but the one the terminal puts before each line feed itself.
+void TestTerminalProgress::dumbTerminalGetsPlainLines()
+{
+    QFETCH(bool, termSet);
+    QFETCH(QString, term);
+    QTemporaryDir folder;
+    QStringList arguments{QStringLiteral("--join"), QStringLiteral("--output"), folder.path()};
+    for (const char* name : {"one.mp3", "two.mp3"}) {
+        QVERIFY(makeTone(folder.filePath(QLatin1String(name)), {.seconds = 0.3}));
+        arguments.append(folder.filePath(QLatin1String(name)));
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("TERM"));
+    if (termSet)
+        environment.insert(QStringLiteral("TERM"), term);
+    const TerminalRun run = runOnTerminal(arguments, environment);
+    QCOMPARE(run.exitStatus, 0);
+
+    QVERIFY2(!run.shown.contains('\x1b'), run.shown.toPercentEncoding().constData());
+    QCOMPARE(run.shown.count('\r'), run.shown.count("\r\n"));
+    QCOMPARE(QString::fromUtf8(run.shown).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts),
+             QStringList({QStringLiteral("Joining 1/2: one.mp3"), QStringLiteral("Joining 2/2: two.mp3"),
+                          folder.filePath(QStringLiteral("Joined.mp3"))}));
 }
 
 QTEST_GUILESS_MAIN(TestTerminalProgress)
