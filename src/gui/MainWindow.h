@@ -76,6 +76,7 @@ private:
     void setUpPointerRules();
     void connectListButtons();
     void tellTheDesktop();
+    void joinBusy(bool busy);
 
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;

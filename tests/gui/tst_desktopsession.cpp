@@ -172,16 +172,30 @@ QString update(double progress, bool shown)
         .arg(shown ? QStringLiteral("shown") : QStringLiteral("hidden"));
 }
 
+// The log without the updates that show a share between nothing and the
+// whole: how many a real join sends depends on how fast its tools run.
+QStringList withoutPartialUpdates(QStringList log)
+{
+    log.removeIf([](const QString& line) {
+        const QStringList parts = line.split(QLatin1Char(' '));
+        const double share = parts.value(1).toDouble();
+        return parts.size() == 3 && parts.at(0) == LauncherEntry::appUri() && parts.at(2) == QLatin1String("shown")
+               && share > 0 && share < 1;
+    });
+    return log;
+}
+
 class TestDesktopSession : public QObject {
     Q_OBJECT
 private slots:
     void init();
-    void launcherEntryFollowsTheBar_data();
-    void launcherEntryFollowsTheBar();
+    void launcherEntryShowsTheAudioJoined_data();
+    void launcherEntryShowsTheAudioJoined();
     void outcomeIsToldOnlyWhenTheWindowIsBehind_data();
     void outcomeIsToldOnlyWhenTheWindowIsBehind();
     void windowJoinIsShownAndTold_data();
     void windowJoinIsShownAndTold();
+    void dockFollowsTheJoinNotTheBar();
     void withNoBusNamedNothingIsTried_data();
     void withNoBusNamedNothingIsTried();
     void unreachableBusIsTriedOnce();
@@ -197,34 +211,48 @@ void TestDesktopSession::init()
     QVERIFY(m_desktop->start(false));
 }
 
-void TestDesktopSession::launcherEntryFollowsTheBar_data()
+void TestDesktopSession::launcherEntryShowsTheAudioJoined_data()
 {
-    // Each step: "run", "end", or a bar value. The last step always sends,
-    // so that a value sent when it should not be shows in the log.
+    // Each step: "begin" (three inputs of 1000, 1000 and 2000 bytes),
+    // "end", or the join's progress as "input joined before inHand" in
+    // seconds. The last step always sends, so that a value sent when it
+    // should not be shows in the log.
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QStringList>("updates");
     QTest::newRow("a join from start to end")
-        << QStringList{"run", "0", "50", "100", "end", "0", "run"}
-        << QStringList{update(0, true), update(0.5, true), update(1, true), update(1, false), update(0, true)};
+        << QStringList{"begin", "0 0 0 0", "0 5 0 10", "1 10 10 0", "2 25 20 30", "2 50 20 30", "end"}
+        << QStringList{update(0, true),   update(0.125, true), update(0.25, true),
+                       update(0.5, true), update(1, true),     update(1, false)};
     QTest::newRow("moves under one percent are held back")
-        << QStringList{"run", "0.4", "0.9", "1", "1.5", "2.2", "1.3", "end"}
-        << QStringList{update(0, true), update(0.01, true), update(0.022, true), update(0.013, false)};
-    QTest::newRow("values between joins are kept for the next")
-        << QStringList{"40", "run", "run", "end", "end", "run"}
-        << QStringList{update(0.4, true), update(0.4, false), update(0.4, true)};
+        << QStringList{"begin", "0 0.125 0 8", "0 0.5 0 8", "0 0.625 0 8", "0 1 0 8", "end"}
+        << QStringList{update(0, true), update(0.015625, true), update(0.03125, true), update(0.03125, false)};
+    QTest::newRow("the whole is shown, however near the last value was")
+        << QStringList{"begin", "2 63.5 32 32", "2 64 32 32", "end"}
+        << QStringList{update(0, true), update(0.9921875, true), update(1, true), update(1, false)};
+    QTest::newRow("a new join starts from nothing; nothing is shown between joins")
+        << QStringList{"begin", "0 5 0 10", "end", "0 10 0 10", "end", "begin", "end"}
+        << QStringList{update(0, true), update(0.125, true), update(0.125, false), update(0, true),
+                       update(0, false)};
 }
 
-void TestDesktopSession::launcherEntryFollowsTheBar()
+void TestDesktopSession::launcherEntryShowsTheAudioJoined()
 {
     QFETCH(QStringList, steps);
     QFETCH(QStringList, updates);
     SessionBus bus;
     LauncherEntry entry(bus);
     for (const QString& step : steps) {
-        if (step == QLatin1String("run") || step == QLatin1String("end"))
-            entry.setRunning(step == QLatin1String("run"));
-        else
-            entry.setPercent(step.toDouble());
+        if (step == QLatin1String("begin")) {
+            entry.begin(3, {1000, 1000, 2000});
+        } else if (step == QLatin1String("end")) {
+            entry.end();
+        } else {
+            const QStringList figures = step.split(QLatin1Char(' '));
+            entry.show({.input = figures.at(0).toInt(),
+                        .secondsJoined = figures.at(1).toDouble(),
+                        .secondsBefore = figures.at(2).toDouble(),
+                        .secondsInHand = figures.at(3).toDouble()});
+        }
     }
     QTRY_COMPARE(m_desktop->log(), updates);
 }
@@ -311,13 +339,38 @@ void TestDesktopSession::windowJoinIsShownAndTold()
     form.showMinimized();
     start->click();
 
-    const QStringList oneJoin{update(0, true), update(0.5, true), update(1, true), update(1, false)};
+    const QStringList oneJoin{update(0, true), update(1, true), update(1, false)};
     QStringList expected = oneJoin;
     if (told)
         expected << QStringLiteral("notify: Done.");
     expected << oneJoin << QStringLiteral("notify: Done.");
-    QTRY_COMPARE(m_desktop->log(), expected);
+    QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), expected);
     QCOMPARE(fixture.dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
+}
+
+// The dock shows the audio joined against the whole, reckoned from the
+// join's progress and the inputs' sizes as the terminal's line reckons it;
+// the walk's bar, which is full once the last entry is handed over, is not
+// the join's progress.
+void TestDesktopSession::dockFollowsTheJoinNotTheBar()
+{
+    QTemporaryDir work;
+    WindowFixture fixture;
+    MainWindow& form = fixture.start();
+    for (const auto& [name, size] : {std::pair{"one.mp3", 1000}, {"two.mp3", 1000}, {"three.mp3", 2000}}) {
+        const QString input = work.filePath(QLatin1String(name));
+        QFile file(input);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(QByteArray(size, 'x')) == size);
+        form.fileList().append(input);
+    }
+    JoinControls& controls = form.joinControls();
+    controls.setBusy(true);
+    controls.progress().setValue(2 / 3.0 * 100);
+    // Half of the first input, 10 s long, is joined: by the sizes, the
+    // whole is 40 s.
+    emit form.joinJob().progress({.input = 0, .inputDone = 0.5, .secondsJoined = 5, .secondsInHand = 10});
+    controls.setBusy(false);
+    QTRY_COMPARE(m_desktop->log(), (QStringList{update(0, true), update(0.125, true), update(0.125, false)}));
 }
 
 void TestDesktopSession::withNoBusNamedNothingIsTried_data()
@@ -345,10 +398,10 @@ void TestDesktopSession::withNoBusNamedNothingIsTried()
     SessionBus bus;
     LauncherEntry entry(bus);
     DesktopNotifier notifier(bus);
-    entry.setRunning(true);
-    entry.setPercent(50);
+    entry.begin(1, {});
+    entry.show({.inputDone = 0.5});
     notifier.tellOutcome(QStringLiteral("Done."), false);
-    entry.setRunning(false);
+    entry.end();
     QVERIFY(!bus.tried());
     QVERIFY(!bus.send(QDBusMessage::createSignal(LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
                                                  QStringLiteral("Update"))));
