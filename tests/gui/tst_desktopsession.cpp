@@ -3,6 +3,7 @@
 #include "gui/SessionBus.h"
 
 #include "AudioMakers.h"
+#include "SilentBus.h"
 #include "WindowFixture.h"
 
 #include <QDBusConnection>
@@ -185,6 +186,28 @@ QStringList withoutPartialUpdates(QStringList log)
     return log;
 }
 
+// The window with two short tones in its list, which it joins into work,
+// with a short pause per entry.
+bool startWithTwoTones(WindowFixture& fixture, const QTemporaryDir& work)
+{
+    MainWindow& form = fixture.start();
+    form.joinJob().setEntryPause(std::chrono::milliseconds(20));
+    for (const char* name : {"one.mp3", "two.mp3"}) {
+        const QString input = work.filePath(QLatin1String(name));
+        if (!makeTone(input, {.seconds = 0.3}))
+            return false;
+        form.fileList().append(input);
+    }
+    fixture.control<QLineEdit>("Text1")->setText(work.path() + QDir::separator());
+    return true;
+}
+
+// The updates of one join as withoutPartialUpdates leaves them.
+QStringList oneJoinShown()
+{
+    return {update(0, true), update(1, true), update(1, false)};
+}
+
 class TestDesktopSession : public QObject {
     Q_OBJECT
 private slots:
@@ -196,6 +219,8 @@ private slots:
     void windowJoinIsShownAndTold_data();
     void windowJoinIsShownAndTold();
     void dockFollowsTheJoinNotTheBar();
+    void silentBusCostsTheWindowNothing_data();
+    void silentBusCostsTheWindowNothing();
     void withNoBusNamedNothingIsTried_data();
     void withNoBusNamedNothingIsTried();
     void unreachableBusIsTriedOnce();
@@ -315,14 +340,8 @@ void TestDesktopSession::windowJoinIsShownAndTold()
     QFETCH(bool, told);
     QTemporaryDir work;
     WindowFixture fixture;
-    MainWindow& form = fixture.start();
-    form.joinJob().setEntryPause(std::chrono::milliseconds(20));
-    for (const char* name : {"one.mp3", "two.mp3"}) {
-        const QString input = work.filePath(QLatin1String(name));
-        QVERIFY(makeTone(input, {.seconds = 0.3}));
-        form.fileList().append(input);
-    }
-    fixture.control<QLineEdit>("Text1")->setText(work.path() + QDir::separator());
+    QVERIFY(startWithTwoTones(fixture, work));
+    MainWindow& form = *fixture.form;
     form.show();
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
@@ -339,11 +358,10 @@ void TestDesktopSession::windowJoinIsShownAndTold()
     form.showMinimized();
     start->click();
 
-    const QStringList oneJoin{update(0, true), update(1, true), update(1, false)};
-    QStringList expected = oneJoin;
+    QStringList expected = oneJoinShown();
     if (told)
         expected << QStringLiteral("notify: Done.");
-    expected << oneJoin << QStringLiteral("notify: Done.");
+    expected << oneJoinShown() << QStringLiteral("notify: Done.");
     QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), expected);
     QCOMPARE(fixture.dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
 }
@@ -371,6 +389,47 @@ void TestDesktopSession::dockFollowsTheJoinNotTheBar()
     emit form.joinJob().progress({.input = 0, .inputDone = 0.5, .secondsJoined = 5, .secondsInHand = 10});
     controls.setBusy(false);
     QTRY_COMPARE(m_desktop->log(), (QStringList{update(0, true), update(0.125, true), update(0.125, false)}));
+}
+
+void TestDesktopSession::silentBusCostsTheWindowNothing_data()
+{
+    QTest::addColumn<SilentBus::Kind>("kind");
+    QTest::addColumn<bool>("desktopFollows"); // the desktop's own bus is named after it
+    QTest::newRow("a silent bus") << SilentBus::Kind::Path << false;
+    QTest::newRow("a silent bus, then the desktop's") << SilentBus::Kind::Path << true;
+    QTest::newRow("a silent abstract socket, then the desktop's") << SilentBus::Kind::Abstract << true;
+    QTest::newRow("a silent tcp port, then the desktop's") << SilentBus::Kind::Tcp << true;
+}
+
+// A bus that takes the connection and never answers holds nothing: the
+// join runs and ends as with no bus, the desktop's bus named after it is
+// told the join, and the window closes at once. Such a bus only ever hears
+// the question that finds it silent: a D-Bus connection to it would wait
+// for each of its answers.
+void TestDesktopSession::silentBusCostsTheWindowNothing()
+{
+    QFETCH(SilentBus::Kind, kind);
+    QFETCH(bool, desktopFollows);
+    QTemporaryDir work;
+    SilentBus silent;
+    QVERIFY(silent.listen(kind, work.filePath(QStringLiteral("bus"))));
+    const QByteArray saved = qgetenv(addressVariable);
+    const auto restore = qScopeGuard([&] { qputenv(addressVariable, saved); });
+    qputenv(addressVariable, silent.address().toUtf8() + (desktopFollows ? ";" + saved : QByteArray()));
+
+    WindowFixture fixture;
+    QVERIFY(startWithTwoTones(fixture, work));
+    fixture.control<QPushButton>("PushButton2")->click();
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList{"Done."});
+    if (desktopFollows) {
+        QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), oneJoinShown() + QStringList{"notify: Done."});
+    }
+    fixture.form.reset();
+    QTRY_VERIFY(silent.allClosed());
+    QCOMPARE(m_desktop->log().isEmpty(), !desktopFollows);
+    QVERIFY(!silent.heard().isEmpty());
+    for (const QByteArray& said : silent.heard())
+        QCOMPARE(said, QByteArray("\0AUTH\r\n", 7));
 }
 
 void TestDesktopSession::withNoBusNamedNothingIsTried_data()
