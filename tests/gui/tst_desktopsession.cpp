@@ -1,9 +1,11 @@
+#include "gui/BusAddress.h"
+#include "gui/DefaultSessionBus.h"
 #include "gui/DesktopNotifier.h"
 #include "gui/LauncherEntry.h"
 #include "gui/SessionBus.h"
 
 #include "AudioMakers.h"
-#include "SilentBus.h"
+#include "FakeBus.h"
 #include "WindowFixture.h"
 
 #include <QDBusConnection>
@@ -221,6 +223,9 @@ private slots:
     void dockFollowsTheJoinNotTheBar();
     void silentBusCostsTheWindowNothing_data();
     void silentBusCostsTheWindowNothing();
+    void qtIsGivenOnlyABusThatAnswers_data();
+    void qtIsGivenOnlyABusThatAnswers();
+    void qtKeepsTheBusChosenForTheProcess();
     void withNoBusNamedNothingIsTried_data();
     void withNoBusNamedNothingIsTried();
     void unreachableBusIsTriedOnce();
@@ -393,12 +398,12 @@ void TestDesktopSession::dockFollowsTheJoinNotTheBar()
 
 void TestDesktopSession::silentBusCostsTheWindowNothing_data()
 {
-    QTest::addColumn<SilentBus::Kind>("kind");
+    QTest::addColumn<FakeBus::Kind>("kind");
     QTest::addColumn<bool>("desktopFollows"); // the desktop's own bus is named after it
-    QTest::newRow("a silent bus") << SilentBus::Kind::Path << false;
-    QTest::newRow("a silent bus, then the desktop's") << SilentBus::Kind::Path << true;
-    QTest::newRow("a silent abstract socket, then the desktop's") << SilentBus::Kind::Abstract << true;
-    QTest::newRow("a silent tcp port, then the desktop's") << SilentBus::Kind::Tcp << true;
+    QTest::newRow("a silent bus") << FakeBus::Kind::Path << false;
+    QTest::newRow("a silent bus, then the desktop's") << FakeBus::Kind::Path << true;
+    QTest::newRow("a silent abstract socket, then the desktop's") << FakeBus::Kind::Abstract << true;
+    QTest::newRow("a silent tcp port, then the desktop's") << FakeBus::Kind::Tcp << true;
 }
 
 // A bus that takes the connection and never answers holds nothing: the
@@ -408,10 +413,10 @@ void TestDesktopSession::silentBusCostsTheWindowNothing_data()
 // for each of its answers.
 void TestDesktopSession::silentBusCostsTheWindowNothing()
 {
-    QFETCH(SilentBus::Kind, kind);
+    QFETCH(FakeBus::Kind, kind);
     QFETCH(bool, desktopFollows);
     QTemporaryDir work;
-    SilentBus silent;
+    FakeBus silent;
     QVERIFY(silent.listen(kind, work.filePath(QStringLiteral("bus"))));
     const QByteArray saved = qgetenv(addressVariable);
     const auto restore = qScopeGuard([&] { qputenv(addressVariable, saved); });
@@ -429,7 +434,78 @@ void TestDesktopSession::silentBusCostsTheWindowNothing()
     QCOMPARE(m_desktop->log().isEmpty(), !desktopFollows);
     QVERIFY(!silent.heard().isEmpty());
     for (const QByteArray& said : silent.heard())
-        QCOMPARE(said, QByteArray("\0AUTH\r\n", 7));
+        QCOMPARE(said, FakeBus::firstQuestion());
+}
+
+void TestDesktopSession::qtIsGivenOnlyABusThatAnswers_data()
+{
+    // In named and chosen: "{desktop}" is the test's own bus, which
+    // answers, "{silent}" a bus that never does and "{user}" the runtime
+    // folder's bus; a named of "{unset}" is no variable at all.
+    QTest::addColumn<QString>("named");
+    QTest::addColumn<QString>("runtimeBus"); // "", "desktop" or "silent"
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("unset, no bus in the runtime folder") << "{unset}" << "" << "";
+    QTest::newRow("unset, the user's bus answers") << "{unset}" << "desktop" << "{user}";
+    QTest::newRow("unset, the user's bus is silent") << "{unset}" << "silent" << "";
+    QTest::newRow("empty") << "" << "desktop" << "";
+    QTest::newRow("a bus to be launched") << "autolaunch:" << "desktop" << "";
+    QTest::newRow("a silent bus") << "{silent}" << "" << "";
+    QTest::newRow("a bus that answers") << "{desktop}" << "" << "{desktop}";
+    QTest::newRow("to be launched, then one that answers") << "autolaunch:;{desktop}" << "" << "{desktop}";
+    QTest::newRow("a silent bus, then one that answers") << "{silent};{desktop}" << "" << "{desktop}";
+    QTest::newRow("a kind that cannot be asked") << "unixexec:path=/bin/false" << "" << "unixexec:path=/bin/false";
+}
+
+// Start-up, before the application is made, chooses the bus that Qt's own
+// code may connect to: the one it would find, only if it answers.
+void TestDesktopSession::qtIsGivenOnlyABusThatAnswers()
+{
+    QFETCH(QString, named);
+    QFETCH(QString, runtimeBus);
+    QFETCH(QString, chosen);
+    QTemporaryDir work;
+    FakeBus silent;
+    QVERIFY(silent.listen(FakeBus::Kind::Path, work.filePath(QStringLiteral("silent"))));
+    const QString desktop = qEnvironmentVariable(addressVariable);
+    QTemporaryDir runtime;
+    const QString userBus = runtime.filePath(QStringLiteral("bus"));
+    if (runtimeBus == QLatin1String("silent")) {
+        QVERIFY(QFile::link(work.filePath(QStringLiteral("silent")), userBus));
+    } else if (runtimeBus == QLatin1String("desktop")) {
+        const std::optional<BusEndpoint> endpoint = BusEndpoint::of(desktop);
+        if (!endpoint || endpoint->kind != BusEndpoint::Kind::UnixPath)
+            QSKIP("the test's bus is no socket in the file system");
+        QVERIFY(QFile::link(endpoint->name, userBus));
+    }
+    const auto filled = [&](QString address) {
+        return address.replace(QStringLiteral("{desktop}"), desktop)
+            .replace(QStringLiteral("{silent}"), silent.address())
+            .replace(QStringLiteral("{user}"), QStringLiteral("unix:path=") + userBus);
+    };
+    const std::optional<QString> address =
+        named == QLatin1String("{unset}") ? std::nullopt : std::optional(filled(named));
+    QCOMPARE(DefaultSessionBus::answeringAddress(address, runtime.path()), filled(chosen));
+}
+
+// Once settled, Qt's own connection is to the bus chosen, and stays with it
+// when the environment is the session's again, as it is for the programs
+// this one starts. Once per process, as the program does it.
+void TestDesktopSession::qtKeepsTheBusChosenForTheProcess()
+{
+    QTemporaryDir work;
+    FakeBus silent;
+    QVERIFY(silent.listen(FakeBus::Kind::Path, work.filePath(QStringLiteral("silent"))));
+    const QByteArray saved = qgetenv(addressVariable);
+    const auto restore = qScopeGuard([&] { qputenv(addressVariable, saved); });
+    const QByteArray named = silent.address().toUtf8() + ";" + saved;
+    qputenv(addressVariable, named);
+
+    DefaultSessionBus::choose().settle();
+    QCOMPARE(qgetenv(addressVariable), named);
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    QTRY_COMPARE(silent.heard(), QList<QByteArray>{FakeBus::firstQuestion()});
+    QTRY_VERIFY(silent.allClosed());
 }
 
 void TestDesktopSession::withNoBusNamedNothingIsTried_data()

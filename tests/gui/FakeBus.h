@@ -7,17 +7,22 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace tessaloop::testing {
 
-// A bus that takes every connection and never says a word, as a hung bus
-// daemon does (the system still accepts connections for it); it keeps what
-// each connection said to it.
-class SilentBus {
+// A stand-in for a bus daemon that takes every connection and keeps what
+// each said to it. A silent one never says a word, as a hung daemon (the
+// system still accepts connections for it); an answering one answers the
+// first question of the handshake as a bus does, and nothing after it.
+class FakeBus {
 public:
     enum class Kind { Path, Abstract, Tcp };
+    enum class Manner { Silent, Answering };
+
+    explicit FakeBus(Manner manner = Manner::Silent) : m_manner(manner) {}
 
     // where: a socket's path or abstract name; unused for tcp, which takes
     // a free port on the loopback address.
@@ -73,6 +78,13 @@ public:
         return true;
     }
 
+    // Told what a connection said, once the other side has closed it.
+    std::function<void(const QByteArray& said)> onClosed;
+
+    // The question that opens every D-Bus connection ("\0" and a request for
+    // the ways to authenticate), as BusProbe asks it.
+    static QByteArray firstQuestion() { return QByteArray("\0AUTH\r\n", 7); }
+
 private:
     struct Connection {
         QByteArray said;
@@ -82,11 +94,16 @@ private:
     void keep(QIODevice* socket)
     {
         auto& connection = *m_connections.emplace_back(std::make_unique<Connection>());
-        QObject::connect(socket, &QIODevice::readyRead, socket,
-                         [socket, &connection] { connection.said += socket->readAll(); });
-        const auto closed = [socket, &connection] {
+        QObject::connect(socket, &QIODevice::readyRead, socket, [this, socket, &connection] {
+            connection.said += socket->readAll();
+            if (m_manner == Manner::Answering && connection.said == firstQuestion())
+                socket->write("REJECTED EXTERNAL\r\n");
+        });
+        const auto closed = [this, socket, &connection] {
             connection.said += socket->readAll();
             connection.closed = true;
+            if (onClosed)
+                onClosed(connection.said);
         };
         if (auto* local = qobject_cast<QLocalSocket*>(socket))
             QObject::connect(local, &QLocalSocket::disconnected, local, closed);
@@ -97,6 +114,7 @@ private:
     // Before the servers, whose sockets may still tell their closing as
     // they go.
     std::vector<std::unique_ptr<Connection>> m_connections;
+    Manner m_manner;
     Kind m_kind = Kind::Path;
     QLocalServer m_localServer;
     QTcpServer m_tcpServer;
