@@ -98,7 +98,7 @@ void MainWindow::tellTheDesktop()
     connect(&m_join, &JoinJob::progress, this,
             [this](const JoinProgress& progress) { m_launcherEntry.show(progress); });
     connect(&m_join, &JoinJob::outcomeReached, this, [this](const QString& text) {
-        m_notifier.tellOutcome(text, isActiveWindow() && !isMinimized());
+        m_notifier.tellOutcome(text, m_join.outcome().joinedPath, isActiveWindow() && !isMinimized());
     });
 }
 

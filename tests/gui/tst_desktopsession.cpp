@@ -10,6 +10,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusContext>
 #include <QDBusMessage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,56 +30,94 @@ const char* const addressVariable = "DBUS_SESSION_BUS_ADDRESS";
 
 } // namespace
 
+// One line of the fake desktop's output; a line break in a text is written
+// as "\\n".
+void print(const QString& kind, const QString& text)
+{
+    std::printf("%s %s\n", qPrintable(kind), qPrintable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
+    std::fflush(stdout);
+}
+
+// A service just released by the fake before may still be owned for a
+// moment.
+bool takeServiceName(QDBusConnection& bus, const QString& name)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (bus.registerService(name))
+            return bus.interface()->isServiceRegistered(name);
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+// The desktop's file manager: logs the files it is asked to show, or, as
+// one that cannot show files, fails.
+class FakeFileManager : public QObject, protected QDBusContext {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.FileManager1")
+public:
+    explicit FakeFileManager(bool fails) : m_fails(fails) {}
+
+public slots:
+    Q_SCRIPTABLE void ShowItems(const QStringList& uris, const QString&)
+    {
+        if (m_fails)
+            sendErrorReply(QDBusError::NotSupported, QStringLiteral("no folder view here"));
+        else
+            print(QStringLiteral("log"), QStringLiteral("show: ") + uris.join(QLatin1Char(',')));
+    }
+
+private:
+    bool m_fails;
+};
+
 // The desktop on the test's own session bus, in a process of its own as a
 // dock or a notification service is: this program started again with
-// --fake-desktop (and --markup for a service that reads markup). It owns
-// org.freedesktop.Notifications, records each Notify call and listens for
-// the launcher-entry updates, and prints one line for each on its standard
-// output, in the order they came. (Within one process, Qt may hand the
-// first signals of a new connection to their slot after later ones.)
+// --fake-desktop, and --markup, --actions for a service that reads markup
+// or offers actions, --file-manager-fails for a file manager that shows no
+// files. It owns org.freedesktop.Notifications and the file manager's name
+// (so that the bus starts no real one), records each Notify call and
+// listens for the launcher-entry updates, and prints one line for each on
+// its standard output, in the order they came. (Within one process, Qt may
+// hand the first signals of a new connection to their slot after later
+// ones.)
 class FakeDesktop : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    explicit FakeDesktop(bool readsMarkup) : m_readsMarkup(readsMarkup) {}
+    explicit FakeDesktop(const QStringList& options)
+        : m_options(options), m_fileManager(options.contains(QStringLiteral("--file-manager-fails")))
+    {
+    }
 
-    // A service just released by the fake before may still be owned for a
-    // moment.
     bool start()
     {
         QDBusConnection bus = QDBusConnection::sessionBus();
-        bool named = false;
-        for (int attempt = 0; attempt < 100 && !named; ++attempt) {
-            named = bus.registerService(QStringLiteral("org.freedesktop.Notifications"));
-            if (!named)
-                QThread::msleep(20);
-        }
-        return named
+        return takeServiceName(bus, QStringLiteral("org.freedesktop.Notifications"))
                && bus.registerObject(QStringLiteral("/org/freedesktop/Notifications"), this,
                                      QDBusConnection::ExportScriptableSlots)
+               && takeServiceName(bus, QStringLiteral("org.freedesktop.FileManager1"))
+               && bus.registerObject(QStringLiteral("/org/freedesktop/FileManager1"), &m_fileManager,
+                                     QDBusConnection::ExportScriptableSlots)
                && bus.connect(QString(), LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
-                              QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap)))
-               && bus.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.Notifications"));
-    }
-
-    // One line; a line break in a text is written as "\\n".
-    static void print(const QString& kind, const QString& text)
-    {
-        std::printf("%s %s\n", qPrintable(kind), qPrintable(QString(text).replace(u'\n', QStringLiteral("\\n"))));
-        std::fflush(stdout);
+                              QStringLiteral("Update"), this, SLOT(updated(QString, QVariantMap)));
     }
 
 public slots:
     Q_SCRIPTABLE QStringList GetCapabilities()
     {
-        return m_readsMarkup ? QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
-                             : QStringList{QStringLiteral("body")};
+        QStringList capabilities{QStringLiteral("body")};
+        if (m_options.contains(QStringLiteral("--markup")))
+            capabilities << QStringLiteral("body-markup");
+        if (m_options.contains(QStringLiteral("--actions")))
+            capabilities << QStringLiteral("actions");
+        return capabilities;
     }
 
     Q_SCRIPTABLE uint Notify(const QString& appName, uint, const QString& icon, const QString& summary,
-                             const QString& body, const QStringList&, const QVariantMap&, int)
+                             const QString& body, const QStringList& actions, const QVariantMap&, int)
     {
-        print(QStringLiteral("head"), appName + QLatin1Char('|') + icon + QLatin1Char('|') + summary);
+        print(QStringLiteral("head"), QStringList{appName, icon, summary, actions.join(QLatin1Char(','))}.join(u'|'));
         print(QStringLiteral("log"), QStringLiteral("notify: ") + body);
         return ++m_notified;
     }
@@ -96,18 +135,18 @@ private slots:
     }
 
 private:
-    bool m_readsMarkup;
+    QStringList m_options;
+    FakeFileManager m_fileManager;
     uint m_notified = 0;
 };
 
 // The fake desktop's process, seen from the test.
 class DesktopProcess {
 public:
-    bool start(bool readsMarkup)
+    // options as FakeDesktop takes them.
+    bool start(const QStringList& options = {})
     {
-        QStringList arguments{QStringLiteral("--fake-desktop")};
-        if (readsMarkup)
-            arguments << QStringLiteral("--markup");
+        const QStringList arguments = QStringList{QStringLiteral("--fake-desktop")} + options;
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(QCoreApplication::applicationFilePath(), arguments);
         while (m_process.waitForReadyRead(10000)) {
@@ -158,7 +197,7 @@ private:
 int runFakeDesktop(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    FakeDesktop desktop(QCoreApplication::arguments().contains(QStringLiteral("--markup")));
+    FakeDesktop desktop(QCoreApplication::arguments());
     if (!desktop.start())
         return 1;
     std::printf("ready\n");
@@ -218,6 +257,8 @@ private slots:
     void launcherEntryShowsTheAudioJoined();
     void outcomeIsToldOnlyWhenTheWindowIsBehind_data();
     void outcomeIsToldOnlyWhenTheWindowIsBehind();
+    void joinedFileIsShownFromTheNotification_data();
+    void joinedFileIsShownFromTheNotification();
     void windowJoinIsShownAndTold_data();
     void windowJoinIsShownAndTold();
     void dockFollowsTheJoinNotTheBar();
@@ -238,7 +279,7 @@ void TestDesktopSession::init()
 {
     QVERIFY2(!qEnvironmentVariableIsEmpty(addressVariable), "run under dbus-run-session");
     m_desktop = std::make_unique<DesktopProcess>();
-    QVERIFY(m_desktop->start(false));
+    QVERIFY(m_desktop->start());
 }
 
 void TestDesktopSession::launcherEntryShowsTheAudioJoined_data()
@@ -289,42 +330,146 @@ void TestDesktopSession::launcherEntryShowsTheAudioJoined()
 
 void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind_data()
 {
+    // service: the fake desktop's options; heads: each notification's
+    // application, icon, summary and actions.
     QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("joinedFile");
     QTest::addColumn<bool>("windowInFront");
-    QTest::addColumn<bool>("readsMarkup");
+    QTest::addColumn<QStringList>("service");
     QTest::addColumn<QStringList>("told");
-    QTest::newRow("joined, window behind") << "Done." << false << false << QStringList{"notify: Done."};
+    QTest::addColumn<QStringList>("heads");
+    const QString failed = QStringLiteral("Tessaloop|tessaloop|Tessaloop|");
+    const QString ready = QStringLiteral("Tessaloop|tessaloop|Joined.mp3 is ready|");
+    QTest::newRow("joined, window behind")
+        << "Done." << "/m/Album/Joined.mp3" << false << QStringList() << QStringList{"notify: Saved in /m/Album"}
+        << QStringList{ready, failed};
+    QTest::newRow("joined, the service offers actions")
+        << "Done." << "/m/Album/Joined.mp3" << false << QStringList{"--actions"}
+        << QStringList{"notify: Saved in /m/Album"}
+        << QStringList{ready + "default,Show in Folder,show-in-folder,Show in Folder", failed};
     QTest::newRow("failed, window behind")
-        << "Join fail.\r\n\r\nsox FAIL: out of luck" << false << false
-        << QStringList{"notify: Join fail.\n\nsox FAIL: out of luck"};
-    QTest::newRow("joined, window in front") << "Done." << true << false << QStringList();
+        << "Join fail.\r\n\r\nsox FAIL: out of luck" << "" << false << QStringList{"--actions"}
+        << QStringList{"notify: Join fail.\n\nsox FAIL: out of luck"} << QStringList{failed, failed};
+    QTest::newRow("joined, window in front")
+        << "Done." << "/m/Album/Joined.mp3" << true << QStringList() << QStringList() << QStringList{failed};
     QTest::newRow("a name with & and <, service reads markup")
-        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << false << true
-        << QStringList{"notify: Join fail.\n\n&quot;/m/Simon &amp; &lt;Garfunkel&gt;.mp3&quot; is empty"};
+        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << "" << false << QStringList{"--markup"}
+        << QStringList{"notify: Join fail.\n\n&quot;/m/Simon &amp; &lt;Garfunkel&gt;.mp3&quot; is empty"}
+        << QStringList{failed, failed};
     QTest::newRow("a name with & and <, plain service")
-        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << false << false
-        << QStringList{"notify: Join fail.\n\n\"/m/Simon & <Garfunkel>.mp3\" is empty"};
+        << "Join fail.\r\n\r\n\"/m/Simon & <Garfunkel>.mp3\" is empty" << "" << false << QStringList()
+        << QStringList{"notify: Join fail.\n\n\"/m/Simon & <Garfunkel>.mp3\" is empty"}
+        << QStringList{failed, failed};
+    QTest::newRow("a folder with & and <, service reads markup")
+        << "Done." << "/m/Simon & <Garfunkel>/Joined.mp3" << false << QStringList{"--markup"}
+        << QStringList{"notify: Saved in /m/Simon &amp; &lt;Garfunkel&gt;"} << QStringList{ready, failed};
 }
 
 void TestDesktopSession::outcomeIsToldOnlyWhenTheWindowIsBehind()
 {
     QFETCH(QString, text);
+    QFETCH(QString, joinedFile);
     QFETCH(bool, windowInFront);
-    QFETCH(bool, readsMarkup);
+    QFETCH(QStringList, service);
     QFETCH(QStringList, told);
-    if (readsMarkup) {
+    QFETCH(QStringList, heads);
+    if (!service.isEmpty()) {
         m_desktop = std::make_unique<DesktopProcess>();
-        QVERIFY(m_desktop->start(true));
+        QVERIFY(m_desktop->start(service));
     }
+    ScriptedDialogs dialogs;
     SessionBus bus;
-    DesktopNotifier notifier(bus);
+    DesktopNotifier notifier(bus, dialogs);
     notifier.prepare();
-    QTRY_COMPARE(notifier.readsMarkup(), readsMarkup);
-    notifier.tellOutcome(text, windowInFront);
-    notifier.tellOutcome(QStringLiteral("(last)"), false); // follows whatever the first sent
+    QTRY_COMPARE(notifier.readsMarkup(), service.contains(QStringLiteral("--markup")));
+    QTRY_COMPARE(notifier.offersActions(), service.contains(QStringLiteral("--actions")));
+    notifier.tellOutcome(text, joinedFile, windowInFront);
+    notifier.tellOutcome(QStringLiteral("(last)"), QString(), false); // follows whatever the first sent
     told << QStringLiteral("notify: (last)");
     QTRY_COMPARE(m_desktop->log(), told);
-    QCOMPARE(m_desktop->notifiedHeads().first(), QStringLiteral("Tessaloop|tessaloop|Tessaloop"));
+    QCOMPARE(m_desktop->notifiedHeads(), heads);
+}
+
+void TestDesktopSession::joinedFileIsShownFromTheNotification_data()
+{
+    // sent: the notification service's signals, "action <id> <key>" or
+    // "closed <id>"; the joined file's notification has id 1. A file
+    // manager that fails shows no files (org.freedesktop.FileManager1).
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("fileManagerFails");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("its button") << QStringList{"action 1 show-in-folder"} << false << true;
+    QTest::newRow("a click on it") << QStringList{"action 1 default"} << false << true;
+    QTest::newRow("its button, a file manager that shows no files")
+        << QStringList{"action 1 show-in-folder"} << true << true;
+    QTest::newRow("another notification's button") << QStringList{"action 7 show-in-folder"} << false << false;
+    QTest::newRow("an action it does not offer") << QStringList{"action 1 reply"} << false << false;
+    QTest::newRow("its button once it was closed")
+        << QStringList{"closed 1", "action 1 show-in-folder"} << false << false;
+}
+
+// The action of a joined file's notification shows the file in the file
+// manager, or, where that shows no files, opens its folder as the window
+// opens folders; every other action and notification is left alone.
+void TestDesktopSession::joinedFileIsShownFromTheNotification()
+{
+    QFETCH(QStringList, sent);
+    QFETCH(bool, fileManagerFails);
+    QFETCH(bool, shown);
+    m_desktop = std::make_unique<DesktopProcess>();
+    QStringList service{QStringLiteral("--actions")};
+    if (fileManagerFails)
+        service << QStringLiteral("--file-manager-fails");
+    QVERIFY(m_desktop->start(service));
+    ScriptedDialogs dialogs;
+    SessionBus bus;
+    DesktopNotifier notifier(bus, dialogs);
+    notifier.prepare();
+    QTRY_VERIFY(notifier.offersActions());
+    notifier.tellOutcome(QStringLiteral("Done."), QStringLiteral("/m/Album/Joined.mp3"), false);
+    // Id 2; its action, sent after the row's, shows it last of all.
+    notifier.tellOutcome(QStringLiteral("Done."), QStringLiteral("/m/Last/Joined.mp3"), false);
+    sent << QStringLiteral("action 2 show-in-folder");
+    // Replies come in order: once this one is in, the notifications' ids
+    // are known.
+    bool answered = false;
+    bus.ask(QDBusMessage::createMethodCall("org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+                                           "org.freedesktop.Notifications", "GetCapabilities"),
+            [&answered](const QDBusMessage&) { answered = true; });
+    QTRY_VERIFY(answered);
+
+    const QString serviceName = QStringLiteral("notification-signals");
+    const auto disconnect = qScopeGuard([&] { QDBusConnection::disconnectFromBus(serviceName); });
+    QDBusConnection signalling = QDBusConnection::connectToBus(qEnvironmentVariable(addressVariable), serviceName);
+    for (const QString& signal : sent) {
+        const QStringList words = signal.split(QLatin1Char(' '));
+        const bool action = words.at(0) == QLatin1String("action");
+        QDBusMessage message = QDBusMessage::createSignal("/org/freedesktop/Notifications",
+                                                          "org.freedesktop.Notifications",
+                                                          action ? "ActionInvoked" : "NotificationClosed");
+        message << words.at(1).toUInt();
+        if (action)
+            message << words.at(2);
+        else
+            message << uint(2); // closed by the user
+        QVERIFY(signalling.send(message));
+    }
+
+    QStringList files{QStringLiteral("/m/Last/Joined.mp3")};
+    if (shown)
+        files.prepend(QStringLiteral("/m/Album/Joined.mp3"));
+    if (fileManagerFails) {
+        QStringList folders;
+        for (const QString& file : files)
+            folders << QFileInfo(file).path();
+        QTRY_COMPARE(dialogs.shownFolders, folders);
+        return;
+    }
+    QStringList shows;
+    for (const QString& file : files)
+        shows << QStringLiteral("show: ") + QUrl::fromLocalFile(file).toString();
+    QTRY_COMPARE(m_desktop->log().filter(QRegularExpression(QStringLiteral("^show: "))), shows);
+    QVERIFY(dialogs.shownFolders.isEmpty());
 }
 
 void TestDesktopSession::windowJoinIsShownAndTold_data()
@@ -363,10 +508,11 @@ void TestDesktopSession::windowJoinIsShownAndTold()
     form.showMinimized();
     start->click();
 
+    const QString notified = QStringLiteral("notify: Saved in ") + QDir::toNativeSeparators(work.path());
     QStringList expected = oneJoinShown();
     if (told)
-        expected << QStringLiteral("notify: Done.");
-    expected << oneJoinShown() << QStringLiteral("notify: Done.");
+        expected << notified;
+    expected << oneJoinShown() << notified;
     QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), expected);
     QCOMPARE(fixture.dialogs.messageTexts(), (QStringList{"Done.", "Done."}));
 }
@@ -427,7 +573,7 @@ void TestDesktopSession::silentBusCostsTheWindowNothing()
     fixture.control<QPushButton>("PushButton2")->click();
     QCOMPARE(fixture.dialogs.messageTexts(), QStringList{"Done."});
     if (desktopFollows) {
-        QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), oneJoinShown() + QStringList{"notify: Done."});
+        QTRY_COMPARE(withoutPartialUpdates(m_desktop->log()), oneJoinShown() + QStringList{"notify: Saved in " + QDir::toNativeSeparators(work.path())});
     }
     fixture.form.reset();
     QTRY_VERIFY(silent.allClosed());
@@ -530,12 +676,13 @@ void TestDesktopSession::withNoBusNamedNothingIsTried()
     else
         qunsetenv(addressVariable);
 
+    ScriptedDialogs dialogs;
     SessionBus bus;
     LauncherEntry entry(bus);
-    DesktopNotifier notifier(bus);
+    DesktopNotifier notifier(bus, dialogs);
     entry.begin(1, {});
     entry.show({.inputDone = 0.5});
-    notifier.tellOutcome(QStringLiteral("Done."), false);
+    notifier.tellOutcome(QStringLiteral("Done."), QStringLiteral("/m/Joined.mp3"), false);
     entry.end();
     QVERIFY(!bus.tried());
     QVERIFY(!bus.send(QDBusMessage::createSignal(LauncherEntry::objectPath(), LauncherEntry::interfaceName(),
