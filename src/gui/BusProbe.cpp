@@ -3,6 +3,7 @@
 #include "gui/BusAddress.h"
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QLocalSocket>
 #include <QTcpSocket>
 
@@ -27,21 +28,26 @@ std::optional<bool> answered(const QByteArray& heard)
     return heard.startsWith("REJECTED");
 }
 
-// A socket for the endpoint, asked to connect; it connects without waiting.
+std::unique_ptr<QLocalSocket> connectingLocalSocket(const BusEndpoint& endpoint)
+{
+    auto socket = std::make_unique<QLocalSocket>();
+    if (endpoint.kind == BusEndpoint::Kind::UnixAbstract)
+        socket->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
+    socket->connectToServer(endpoint.name);
+    return socket;
+}
+
+// A socket for the entry's endpoint, asked to connect; it connects without
+// waiting.
 std::unique_ptr<QIODevice> connectingSocket(const QString& entry)
 {
     const std::optional<BusEndpoint> endpoint = BusEndpoint::of(entry);
     if (!endpoint)
         return nullptr;
-    if (endpoint->kind == BusEndpoint::Kind::Tcp) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(endpoint->name, endpoint->port);
-        return socket;
-    }
-    auto socket = std::make_unique<QLocalSocket>();
-    if (endpoint->kind == BusEndpoint::Kind::UnixAbstract)
-        socket->setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket->connectToServer(endpoint->name);
+    if (endpoint->kind != BusEndpoint::Kind::Tcp)
+        return connectingLocalSocket(*endpoint);
+    auto socket = std::make_unique<QTcpSocket>();
+    socket->connectToHost(endpoint->name, endpoint->port);
     return socket;
 }
 
@@ -67,9 +73,21 @@ void hangUp(QIODevice& socket)
         static_cast<QTcpSocket&>(socket).abort();
 }
 
+// The addresses a host stands for, where that needs no lookup.
+QList<QHostAddress> hostAddresses(const QString& host)
+{
+    if (const QHostAddress address(host); !address.isNull())
+        return {address};
+    if (host == QLatin1String("localhost"))
+        return {QHostAddress::LocalHost, QHostAddress::LocalHostIPv6};
+    return {};
+}
+
 template <typename Socket>
 bool askAndWait(Socket& socket, QDeadlineTimer deadline)
 {
+    if (refusedAtOnce(socket))
+        return false;
     if (!socket.waitForConnected(int(deadline.remainingTime())))
         return false;
     socket.write(question);
@@ -90,19 +108,33 @@ bool BusProbe::canAsk(const QString& entry)
     return BusEndpoint::of(entry).has_value();
 }
 
-bool BusProbe::answers(const QString& entry, std::chrono::milliseconds limit)
+// Qt looks a host's name up with the application, which start-up has not
+// made yet: only addresses and "localhost" are asked then, each address in
+// turn.
+std::optional<bool> BusProbe::answers(const QString& entry, std::chrono::milliseconds limit)
 {
-    const std::unique_ptr<QIODevice> socket = connectingSocket(entry);
-    if (!socket || refusedAtOnce(*socket))
-        return false;
+    const std::optional<BusEndpoint> endpoint = BusEndpoint::of(entry);
+    if (!endpoint)
+        return std::nullopt;
     const QDeadlineTimer deadline(limit);
-    bool verdict = false;
-    if (auto* local = qobject_cast<QLocalSocket*>(socket.get()))
-        verdict = askAndWait(*local, deadline);
-    else
-        verdict = askAndWait(static_cast<QTcpSocket&>(*socket), deadline);
-    hangUp(*socket);
-    return verdict;
+    if (endpoint->kind != BusEndpoint::Kind::Tcp) {
+        const std::unique_ptr<QLocalSocket> socket = connectingLocalSocket(*endpoint);
+        const bool verdict = askAndWait(*socket, deadline);
+        socket->abort();
+        return verdict;
+    }
+    const QList<QHostAddress> addresses = hostAddresses(endpoint->name);
+    if (addresses.isEmpty())
+        return std::nullopt;
+    for (const QHostAddress& address : addresses) {
+        QTcpSocket socket;
+        socket.connectToHost(address, endpoint->port);
+        const bool verdict = askAndWait(socket, deadline);
+        socket.abort();
+        if (verdict || deadline.hasExpired())
+            return verdict;
+    }
+    return false;
 }
 
 BusProbe::BusProbe(const QString& entry) : m_socket(connectingSocket(entry))

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QIODevice;
 
@@ -31,9 +32,11 @@ public:
     // Whether the entry is of a kind that can be asked: a unix socket's path
     // or abstract name, or tcp.
     static bool canAsk(const QString& entry);
-    // Asks and waits for the answer, at most limit; for start-up, before an
-    // event loop runs.
-    static bool answers(const QString& entry, std::chrono::milliseconds limit = answerLimit);
+    // Asks and waits for the answer, at most limit; for start-up, before the
+    // application is made. None when the entry cannot be asked then: a kind
+    // that cannot be asked, or a tcp host's name, which only the application
+    // looks up.
+    static std::optional<bool> answers(const QString& entry, std::chrono::milliseconds limit = answerLimit);
 
     explicit BusProbe(const QString& entry);
     ~BusProbe() override;

@@ -38,7 +38,7 @@ QString userBusAddress(const QString& runtimeFolder)
 QString DefaultSessionBus::answeringAddress(const std::optional<QString>& named, const QString& runtimeFolder)
 {
     for (const QString& entry : connectableBusEntries(named.value_or(userBusAddress(runtimeFolder)))) {
-        if (!BusProbe::canAsk(entry) || BusProbe::answers(entry))
+        if (BusProbe::answers(entry).value_or(true))
             return entry;
     }
     return {};

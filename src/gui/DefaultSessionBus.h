@@ -31,8 +31,9 @@ public:
 
     // The address of the bus Qt may use: the first entry of named (none:
     // DBUS_SESSION_BUS_ADDRESS is unset, and the user's bus in
-    // runtimeFolder is looked for) whose bus answers, or that is of a kind
-    // that cannot be asked; empty for none.
+    // runtimeFolder is looked for) whose bus answers, or that cannot be
+    // asked before the application is made (BusProbe::answers); empty for
+    // none.
     static QString answeringAddress(const std::optional<QString>& named, const QString& runtimeFolder);
 
 private:

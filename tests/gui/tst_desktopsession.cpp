@@ -586,8 +586,9 @@ void TestDesktopSession::silentBusCostsTheWindowNothing()
 void TestDesktopSession::qtIsGivenOnlyABusThatAnswers_data()
 {
     // In named and chosen: "{desktop}" is the test's own bus, which
-    // answers, "{silent}" a bus that never does and "{user}" the runtime
-    // folder's bus; a named of "{unset}" is no variable at all.
+    // answers, "{silent}" and "{silent-tcp}" buses that never do and
+    // "{user}" the runtime folder's bus; a named of "{unset}" is no
+    // variable at all.
     QTest::addColumn<QString>("named");
     QTest::addColumn<QString>("runtimeBus"); // "", "desktop" or "silent"
     QTest::addColumn<QString>("chosen");
@@ -600,7 +601,10 @@ void TestDesktopSession::qtIsGivenOnlyABusThatAnswers_data()
     QTest::newRow("a bus that answers") << "{desktop}" << "" << "{desktop}";
     QTest::newRow("to be launched, then one that answers") << "autolaunch:;{desktop}" << "" << "{desktop}";
     QTest::newRow("a silent bus, then one that answers") << "{silent};{desktop}" << "" << "{desktop}";
+    QTest::newRow("a silent tcp port, then one that answers") << "{silent-tcp};{desktop}" << "" << "{desktop}";
     QTest::newRow("a kind that cannot be asked") << "unixexec:path=/bin/false" << "" << "unixexec:path=/bin/false";
+    QTest::newRow("a tcp host's name, which only the application looks up")
+        << "tcp:host=bus.invalid,port=5" << "" << "tcp:host=bus.invalid,port=5";
 }
 
 // Start-up, before the application is made, chooses the bus that Qt's own
@@ -613,6 +617,8 @@ void TestDesktopSession::qtIsGivenOnlyABusThatAnswers()
     QTemporaryDir work;
     FakeBus silent;
     QVERIFY(silent.listen(FakeBus::Kind::Path, work.filePath(QStringLiteral("silent"))));
+    FakeBus silentTcp;
+    QVERIFY(silentTcp.listen(FakeBus::Kind::Tcp, QString()));
     const QString desktop = qEnvironmentVariable(addressVariable);
     QTemporaryDir runtime;
     const QString userBus = runtime.filePath(QStringLiteral("bus"));
@@ -626,6 +632,7 @@ void TestDesktopSession::qtIsGivenOnlyABusThatAnswers()
     }
     const auto filled = [&](QString address) {
         return address.replace(QStringLiteral("{desktop}"), desktop)
+            .replace(QStringLiteral("{silent-tcp}"), silentTcp.address())
             .replace(QStringLiteral("{silent}"), silent.address())
             .replace(QStringLiteral("{user}"), QStringLiteral("unix:path=") + userBus);
     };
