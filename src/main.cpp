@@ -3,6 +3,7 @@
 #include "cli/HeadlessJoin.h"
 #include "cli/JoinPreview.h"
 #include "cli/StandardStreams.h"
+#include "gui/DefaultSessionBus.h"
 #include "gui/MainWindow.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtSettingsStore.h"
@@ -56,7 +57,11 @@ int listWithoutJoining(int argc, char* argv[], const tessaloop::CommandLineOptio
 
 int openWindow(int argc, char* argv[], const tessaloop::CommandLineOptions& options)
 {
+    // Qt's own desktop code may reach for the session bus as the
+    // application is made.
+    tessaloop::DefaultSessionBus sessionBus = tessaloop::DefaultSessionBus::choose();
     QApplication app(argc, argv);
+    sessionBus.settle();
     describeApplication();
 
     // One window per user: a second start hands its files to the first.

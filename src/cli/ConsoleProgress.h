@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/JoinEstimate.h"
+#include "join/JoinEstimate.h"
 
 #include <QList>
 #include <QStringList>

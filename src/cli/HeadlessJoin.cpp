@@ -6,29 +6,14 @@
 #include "cli/KeptMessages.h"
 #include "cli/StandardStreams.h"
 #include "cli/TerminationSignals.h"
+#include "join/JoinEstimate.h"
 #include "join/JoinJob.h"
 
-#include <QFileInfo>
 #include <QTimer>
 
 #include <memory>
 
 namespace tessaloop {
-
-namespace {
-
-// Each input's size, for the share of the work it is: a stat, which never
-// opens or reads the file.
-QList<qint64> sizesOf(const QStringList& inputs)
-{
-    QList<qint64> sizes;
-    sizes.reserve(inputs.size());
-    for (const QString& input : inputs)
-        sizes.append(QFileInfo(input).size());
-    return sizes;
-}
-
-} // namespace
 
 // After the path: until it is out a signal is still taken, and then it is
 // too late for one as well. From here on a signal ends the program as it
@@ -62,7 +47,7 @@ int HeadlessJoin::run()
     if (!m_options.quiet) {
         progress = std::make_unique<ConsoleProgress>(m_err, progressStyleFor(m_err));
         // The sizes serve only the figures that a terminal shows.
-        progress->setInputs(inputs, progress->redraws() ? sizesOf(inputs) : QList<qint64>());
+        progress->setInputs(inputs, progress->redraws() ? inputSizes(inputs) : QList<qint64>());
         QObject::connect(&job, &JoinJob::progress, [&progress](const JoinProgress& now) { progress->show(now); });
         // The time spent moves on while the tools are quiet.
         QObject::connect(&clockTick, &QTimer::timeout, [&progress] { progress->redraw(); });

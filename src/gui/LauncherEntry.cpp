@@ -5,36 +5,54 @@
 #include <QDBusMessage>
 #include <QVariantMap>
 
-#include <algorithm>
 #include <cmath>
 
 namespace tessaloop {
 
+namespace {
+
+constexpr double smallestChangeSent = 0.01;
+
+} // namespace
+
 LauncherEntry::LauncherEntry(SessionBus& bus) : m_bus(bus) {}
 
-void LauncherEntry::setRunning(bool running)
+void LauncherEntry::begin(qsizetype inputCount, const QList<qint64>& inputSizes)
 {
-    if (running == m_running)
+    m_estimate.emplace(inputCount, inputSizes);
+    m_sinceBegin.start();
+    m_sentShare = 0;
+    send(true);
+}
+
+void LauncherEntry::show(const JoinProgress& progress)
+{
+    if (!m_estimate)
         return;
-    m_running = running;
-    send();
+    m_estimate->update(progress, double(m_sinceBegin.elapsed()) / 1000.0);
+    const double share = m_estimate->shareDone();
+    const bool whole = share >= 1.0 && m_sentShare < 1.0;
+    if (whole || std::abs(share - m_sentShare) >= smallestChangeSent) {
+        m_sentShare = share;
+        send(true);
+    }
 }
 
-void LauncherEntry::setPercent(double percent)
+void LauncherEntry::end()
 {
-    m_percent = std::isfinite(percent) ? std::clamp(percent, 0.0, 100.0) : 0.0;
-    if (m_running && std::abs(m_percent - m_sentPercent) >= 1.0)
-        send();
+    if (!m_estimate)
+        return;
+    m_estimate.reset();
+    send(false);
 }
 
-void LauncherEntry::send()
+void LauncherEntry::send(bool visible)
 {
     QDBusMessage update = QDBusMessage::createSignal(objectPath(), interfaceName(), QStringLiteral("Update"));
     update << appUri()
-           << QVariantMap{{QStringLiteral("progress"), m_percent / 100.0},
-                          {QStringLiteral("progress-visible"), m_running}};
+           << QVariantMap{{QStringLiteral("progress"), m_sentShare},
+                          {QStringLiteral("progress-visible"), visible}};
     m_bus.send(update);
-    m_sentPercent = m_percent;
 }
 
 } // namespace tessaloop

@@ -9,6 +9,7 @@
 #include "filelist/DroppedFiles.h"
 #include "filelist/SampleFiles.h"
 #include "folders/OutputFolderButton.h"
+#include "join/JoinEstimate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -38,9 +39,7 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
       m_joinControls(m_fileList, m_controls, m_progress,
                      [this](bool busy) {
                          setBusy(busy);
-                         m_launcherEntry.setRunning(busy);
-                         if (busy)
-                             m_notifier.prepare();
+                         joinBusy(busy);
                      }),
       m_join(m_joinControls, dialogs, m_programFolder),
       m_listView(*m_controls.fileListView),
@@ -91,15 +90,28 @@ void MainWindow::connectListButtons()
     });
 }
 
-// The dock shows a join's progress, and a user looking elsewhere is told
-// how it ended.
+// The dock shows how far a join's tools have come (not the walk's bar,
+// which is full once the last entry is handed over), and a user looking
+// elsewhere is told how it ended.
 void MainWindow::tellTheDesktop()
 {
-    connect(m_controls.progressBar, &QProgressBar::valueChanged, this,
-            [this](int percent) { m_launcherEntry.setPercent(percent); });
+    connect(&m_join, &JoinJob::progress, this,
+            [this](const JoinProgress& progress) { m_launcherEntry.show(progress); });
     connect(&m_join, &JoinJob::outcomeReached, this, [this](const QString& text) {
-        m_notifier.tellOutcome(text, isActiveWindow() && !isMinimized());
+        m_notifier.tellOutcome(text, m_join.outcome().joinedPath, isActiveWindow() && !isMinimized());
     });
+}
+
+// A join begins (after its checks) or has come to its outcome.
+void MainWindow::joinBusy(bool busy)
+{
+    if (!busy) {
+        m_launcherEntry.end();
+        return;
+    }
+    const QStringList inputs = listedFiles(m_joinControls);
+    m_launcherEntry.begin(inputs.size(), inputSizes(inputs));
+    m_notifier.prepare();
 }
 
 void MainWindow::runStartup()
@@ -141,7 +153,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
     // stops its tool and removes its private folder and partial output.
     if (m_join.isJoining()) {
         m_join.cancel();
-        m_launcherEntry.setRunning(false);
+        m_launcherEntry.end();
     }
     event->accept();
     QCoreApplication::quit();

@@ -76,6 +76,7 @@ private:
     void setUpPointerRules();
     void connectListButtons();
     void tellTheDesktop();
+    void joinBusy(bool busy);
 
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
@@ -86,7 +87,7 @@ private:
     ProgressBarDisplay m_progress;
     SessionBus m_sessionBus;
     LauncherEntry m_launcherEntry{m_sessionBus};
-    DesktopNotifier m_notifier{m_sessionBus};
+    DesktopNotifier m_notifier{m_sessionBus, m_dialogs};
     WindowJoinControls m_joinControls;
     PointerRules* m_pointers = nullptr;
     SettingsWriteThrough* m_writeThrough = nullptr;

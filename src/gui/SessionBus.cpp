@@ -1,10 +1,15 @@
 #include "gui/SessionBus.h"
 
+#include "gui/BusAddress.h"
+#include "gui/BusProbe.h"
+
 #include <QAtomicInt>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QStringList>
+#include <QPointer>
+
+#include <utility>
 
 namespace tessaloop {
 
@@ -27,43 +32,98 @@ SessionBus::~SessionBus()
         QDBusConnection::disconnectFromBus(m_name);
 }
 
-QString SessionBus::usableAddress(const QString& address)
-{
-    QStringList usable;
-    for (const QString& entry : address.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-        if (!entry.trimmed().startsWith(QLatin1String("autolaunch:")))
-            usable.append(entry);
-    }
-    return usable.join(QLatin1Char(';'));
-}
-
 bool SessionBus::send(const QDBusMessage& message)
 {
-    return connect() && m_connection->send(message);
+    return use([message](QDBusConnection& connection) { connection.send(message); });
 }
 
 bool SessionBus::ask(const QDBusMessage& call, std::function<void(const QDBusMessage& reply)> onReply)
 {
-    if (!connect())
-        return false;
-    auto* watcher = new QDBusPendingCallWatcher(m_connection->asyncCall(call));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [watcher, onReply = std::move(onReply)] {
-                         onReply(watcher->reply());
-                         watcher->deleteLater();
-                     });
-    return true;
+    return use([call, onReply = std::move(onReply)](QDBusConnection& connection) {
+        auto* watcher = new QDBusPendingCallWatcher(connection.asyncCall(call));
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, [watcher, onReply] {
+            onReply(watcher->reply());
+            watcher->deleteLater();
+        });
+    });
 }
 
-bool SessionBus::connect()
+bool SessionBus::listen(const QString& path, const QString& interface, const QString& name, QObject* receiver,
+                        const char* slot)
 {
-    if (!m_connection) {
-        const QString address = usableAddress(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
-        if (address.isEmpty())
+    return use([=, receiver = QPointer<QObject>(receiver)](QDBusConnection& connection) {
+        if (receiver)
+            connection.connect(QString(), path, interface, name, receiver, slot);
+    });
+}
+
+bool SessionBus::use(Use action)
+{
+    switch (m_state) {
+    case State::Untried:
+        m_entriesLeft = connectableBusEntries(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"));
+        if (m_entriesLeft.isEmpty()) {
+            m_state = State::NoneNamed;
             return false;
-        m_connection = QDBusConnection::connectToBus(address, m_name);
+        }
+        m_state = State::Asking;
+        m_waiting.push_back(std::move(action));
+        askNextEntry();
+        return m_state != State::Absent;
+    case State::Asking:
+        m_waiting.push_back(std::move(action));
+        return true;
+    case State::Connected:
+        action(*m_connection);
+        return true;
+    case State::NoneNamed:
+    case State::Absent:
+        break;
     }
-    return m_connection->isConnected();
+    return false;
+}
+
+// Kinds of entry that cannot be asked are connected to as named.
+void SessionBus::askNextEntry()
+{
+    while (!m_entriesLeft.isEmpty()) {
+        const QString entry = m_entriesLeft.takeFirst();
+        if (!BusProbe::canAsk(entry)) {
+            if (connectTo(entry))
+                return;
+            continue;
+        }
+        auto probe = std::make_unique<BusProbe>(entry);
+        if (!probe->start())
+            continue;
+        connect(
+            probe.get(), &BusProbe::finished, this,
+            [this, entry](bool answered) {
+                m_probe.reset();
+                if (!answered || !connectTo(entry))
+                    askNextEntry();
+            },
+            Qt::QueuedConnection);
+        m_probe = std::move(probe);
+        return;
+    }
+    m_state = State::Absent;
+    m_waiting.clear();
+}
+
+bool SessionBus::connectTo(const QString& entry)
+{
+    const QDBusConnection connection = QDBusConnection::connectToBus(entry, m_name);
+    if (!connection.isConnected()) {
+        // The name would keep the failed connection for a later try.
+        QDBusConnection::disconnectFromBus(m_name);
+        return false;
+    }
+    m_connection = connection;
+    m_state = State::Connected;
+    for (Use& waiting : std::exchange(m_waiting, {}))
+        waiting(*m_connection);
+    return true;
 }
 
 } // namespace tessaloop

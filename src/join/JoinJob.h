@@ -59,8 +59,9 @@ public:
 
 signals:
     // Told as the tools join (JoinProgress::input is the entry, from 0).
-    // The window shows its own counter instead; the join without a window
-    // shows this. The tools tell it only while something is connected.
+    // The window's bar shows its own counter; the window's dock and the
+    // join without a window show this. The tools tell it only while
+    // something is connected.
     void progress(const tessaloop::JoinProgress& progress);
 
     // Told as a join reaches its outcome, before the box that shows it

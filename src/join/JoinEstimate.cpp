@@ -1,4 +1,6 @@
-#include "cli/JoinEstimate.h"
+#include "join/JoinEstimate.h"
+
+#include <QFileInfo>
 
 #include <algorithm>
 #include <iterator>
@@ -71,6 +73,15 @@ double JoinEstimate::shareDone() const
     if (m_inputCount <= 0)
         return 0;
     return std::clamp((double(m_progress.input) + m_progress.inputDone) / double(m_inputCount), 0.0, 1.0);
+}
+
+QList<qint64> inputSizes(const QStringList& inputs)
+{
+    QList<qint64> sizes;
+    sizes.reserve(inputs.size());
+    for (const QString& input : inputs)
+        sizes.append(QFileInfo(input).size());
+    return sizes;
 }
 
 } // namespace tessaloop

@@ -1,4 +1,4 @@
-#include "cli/JoinEstimate.h"
+#include "join/JoinEstimate.h"
 
 #include <QtTest>
 

@@ -3,6 +3,7 @@
 #include "tools/JoinProgress.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <optional>
 
@@ -41,5 +42,9 @@ private:
     JoinProgress m_progress;
     double m_secondsElapsed = 0;
 };
+
+// The inputs' sizes on the disk, in join order, as JoinEstimate takes them:
+// a stat of each, which never opens or reads a file.
+QList<qint64> inputSizes(const QStringList& inputs);
 
 } // namespace tessaloop
