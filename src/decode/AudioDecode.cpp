@@ -83,8 +83,12 @@ FfmpegDecoded decodeStreams(int file, const AudioBytes& audio, const DecodeOptio
 FfmpegDecoded decodeAudio(int file, const AudioBytes& audio, const DecodeOptions& options, AudioSink& sink,
                           ReportSink& listener)
 {
-    return holdsJoinedStreams(audio) ? decodeStreams(file, audio, options, sink, listener)
-                                     : decodeStream(file, audio, options, sink, listener);
+    FfmpegDecoded decoded = holdsJoinedStreams(audio) ? decodeStreams(file, audio, options, sink, listener)
+                                                      : decodeStream(file, audio, options, sink, listener);
+    // TagLib finds a RIFF file's tags in its chunks, not around the MPEG audio.
+    if (audio.inRiffWave)
+        decoded.tagLayout = TagLayout::wav;
+    return decoded;
 }
 
 } // namespace tessaloop::decode

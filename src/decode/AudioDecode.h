@@ -28,6 +28,7 @@ struct AudioBytes {
     // For MPEG audio, once its frames are walked: the streams that follow
     // one another in it (files joined end to end).
     std::vector<MpegStream> streams = {};
+    bool inRiffWave = false; // MPEG audio in a RIFF/WAVE file's data chunk
 };
 
 // Decodes an input's audio into the sink, each stream of MPEG audio by the

@@ -3,6 +3,7 @@
 #include "decode/files/DemuxerProbe.h"
 #include "decode/ffmpeg/FfmpegDecoder.h"
 #include "decode/ffmpeg/FfmpegLog.h"
+#include "decode/files/RiffWave.h"
 #include "decode/files/TrailingTags.h"
 #include "decode/loudness/LoudnessMeter.h"
 
@@ -49,9 +50,17 @@ std::optional<AudioBytes> mpegAudioIn(int descriptor, ByteRange untagged)
 
 // Where the audio begins: after the ID3v2 tags in front and, for MPEG
 // audio, at its first frame, the area ending before the tags at the end.
-// Found when an input is checked, from the first bytes of the file only.
+// MPEG audio in a RIFF/WAVE file is found in its data chunk, as in a file
+// of its own. Found when an input is checked, from the first bytes of the
+// file only.
 AudioBytes audioStartOf(int descriptor, std::int64_t fileSize)
 {
+    if (const std::optional<ByteRange> data = riffMpegData(descriptor, fileSize)) {
+        if (std::optional<AudioBytes> audio = mpegAudioIn(descriptor, withoutTags(descriptor, *data))) {
+            audio->inRiffWave = true;
+            return *audio;
+        }
+    }
     const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, {0, fileSize}), fileSize};
     const ByteRange untagged = withoutTags(descriptor, afterTagsInFront);
     if (mayBeMpegAudio(descriptor, untagged)) {

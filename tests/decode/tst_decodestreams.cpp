@@ -12,6 +12,38 @@ using namespace tessaloop::testing;
 
 namespace {
 
+QByteArray littleEndian(quint32 value, int bytes = 4)
+{
+    QByteArray field(4, '\0');
+    qToLittleEndian(value, field.data());
+    return field.left(bytes);
+}
+
+QByteArray riffChunk(const QByteArray& id, const QByteArray& body, qint64 claimedSize = -1)
+{
+    const auto size = quint32(claimedSize >= 0 ? claimedSize : body.size());
+    return id + littleEndian(size) + body + (body.size() % 2 != 0 ? QByteArray(1, '\0') : QByteArray());
+}
+
+// A RIFF/WAVE file whose data chunk holds an MP3 stream, as Windows' MPEG
+// Layer-3 codec writes one (format tag 0x55), with the chunks given after
+// the data; the data chunk says dataSize when that is not -1.
+QByteArray riffWaveOf(const QByteArray& stream, const QByteArray& chunksAfter, qint64 dataSize)
+{
+    const QByteArray format = littleEndian(0x55, 2) + littleEndian(2, 2) + littleEndian(48000) + littleEndian(16000)
+        + littleEndian(1, 2) + littleEndian(0, 2) + littleEndian(12, 2) + littleEndian(1, 2) + littleEndian(2)
+        + littleEndian(384, 2) + littleEndian(1, 2) + littleEndian(1393, 2);
+    const QByteArray chunks = "WAVE" + riffChunk("fmt ", format) + riffChunk("fact", littleEndian(48000))
+        + riffChunk("data", stream, dataSize) + chunksAfter;
+    return "RIFF" + littleEndian(quint32(chunks.size())) + chunks;
+}
+
+// A LIST chunk of the RIFF INFO title.
+QByteArray riffTitle(const QByteArray& title)
+{
+    return riffChunk("LIST", "INFO" + riffChunk("INAM", title + '\0'));
+}
+
 QStringList mp3Options(int channels, int kbps, bool infoFrame, bool id3v2Tag)
 {
     QStringList options{QStringLiteral("-ac"), QString::number(channels), QStringLiteral("-c:a"),
@@ -51,7 +83,8 @@ const QStringList withSox{QStringLiteral("--sox"), QStringLiteral("sox")};
 // with cat, each with its tags, its LAME header with the encoder delay and
 // padding, in free format or not) decodes to exactly its parts decoded
 // alone, one after the other: no header frame, delay, padding or tag between
-// them is audio, and no part is left out.
+// them is audio, and no part is left out. An MP3 stream inside a RIFF/WAVE
+// file decodes as the stream alone.
 class TestDecodeStreams : public QObject {
     Q_OBJECT
 private slots:
@@ -59,6 +92,8 @@ private slots:
     void decodesAsItsPartsJoined_data();
     void decodesAsItsPartsJoined();
     void partThatCannotBeReadIsRefused();
+    void riffWrappedStreamDecodesAsTheStream_data();
+    void riffWrappedStreamDecodesAsTheStream();
 
 private:
     QString path(const QString& name) const { return m_folder.filePath(name); }
@@ -148,6 +183,43 @@ void TestDecodeStreams::partThatCannotBeReadIsRefused()
         QCOMPARE(run.reports.size(), 1);
         QVERIFY2(run.reports.first().startsWith("fail noaudio "), run.reports.first().constData());
     }
+}
+
+void TestDecodeStreams::riffWrappedStreamDecodesAsTheStream_data()
+{
+    QTest::addColumn<QString>("stream");
+    QTest::addColumn<QByteArray>("chunksAfter");
+    QTest::addColumn<qint64>("dataSize"); // -1: as long as the stream
+    QTest::addColumn<QByteArray>("title");
+    QTest::newRow("LAME's stream") << "plain48.mp3" << QByteArray() << -1ll << QByteArray();
+    QTest::newRow("its title in a LIST chunk after the data")
+        << "tagged44.mp3" << riffTitle("Wrapped") << -1ll << QByteArray("Wrapped");
+    QTest::newRow("a data chunk that claims more than the file holds")
+        << "plain48b.mp3" << QByteArray() << 10000000ll << QByteArray();
+    QTest::newRow("a data chunk whose size was left at 0")
+        << "plain48b.mp3" << QByteArray() << 0ll << QByteArray();
+    QTest::newRow("free format") << "free.mp3" << QByteArray() << -1ll << QByteArray();
+    QTest::newRow("two streams joined") << "joined.mp3" << QByteArray() << -1ll << QByteArray();
+}
+
+void TestDecodeStreams::riffWrappedStreamDecodesAsTheStream()
+{
+    QFETCH(QString, stream);
+    QFETCH(QByteArray, chunksAfter);
+    QFETCH(qint64, dataSize);
+    QFETCH(QByteArray, title);
+    QVERIFY(writeFile(path(QStringLiteral("joined.mp3")), part("plain48b.mp3") + part("mono32.mp3")));
+    const DecoderRun alone = runDecoder({path(stream)}, {.arguments = withSox});
+    QCOMPARE(alone.exitCode, 0);
+    const QString wrapped = path(QStringLiteral("wrapped.mp3"));
+    QVERIFY(writeFile(wrapped, riffWaveOf(readFile(path(stream)), chunksAfter, dataSize)));
+
+    const DecoderRun run = runDecoder({wrapped}, {.arguments = withSox});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.reports, QByteArrayList{okReport(alone.frames())});
+    QVERIFY(run.audio == alone.audio);
+    if (!title.isEmpty())
+        QVERIFY2(run.details.contains("tag title " + title), run.details.join('\n').constData());
 }
 
 QTEST_GUILESS_MAIN(TestDecodeStreams)
