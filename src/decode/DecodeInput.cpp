@@ -3,18 +3,13 @@
 #include "decode/files/DemuxerProbe.h"
 #include "decode/ffmpeg/FfmpegDecoder.h"
 #include "decode/ffmpeg/FfmpegLog.h"
-#include "decode/loudness/LoudnessMeter.h"
-#include "decode/sox/SoxDecoder.h"
+#include "decode/files/RiffWave.h"
 #include "decode/files/TrailingTags.h"
+#include "decode/loudness/LoudnessMeter.h"
 
 namespace tessaloop::decode {
 
 namespace {
-
-bool nothingDecoded(const InputResult& result)
-{
-    return result.failure && result.failure->kind == FailureKind::noAudio && result.frames == 0;
-}
 
 // Whether the bytes may hold MPEG audio, to be found by its frames. FFmpeg
 // decides for other containers: bytes of a FLAC or an MP4 may look like a
@@ -32,55 +27,62 @@ bool mayBeMpegAudio(int descriptor, ByteRange bytes)
     return !demuxer || *demuxer == "mp3";
 }
 
-// Where the audio begins: after the ID3v2 tags in front (FFmpeg's reader
-// of them takes time that grows with the square of their frames) and, for
-// MPEG audio, at its first frame: FFmpeg finds the stream's LAME header
+// The area without the ID3v2 tags in front (FFmpeg's reader of them takes
+// time that grows with the square of their frames) and, for MPEG audio,
+// without the tags at the end, which FFmpeg would take for a second file
+// joined on (and then ignore the LAME header).
+ByteRange withoutTags(int descriptor, ByteRange area)
+{
+    const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, area), area.end};
+    return {afterTagsInFront.begin, trailingTagsStart(descriptor, afterTagsInFront)};
+}
+
+// MPEG audio from its first frame: FFmpeg finds the stream's LAME header
 // only in the first frame it is shown, and bytes before that frame make it
-// resync past the header. For MPEG audio the area ends before the tags at
-// the end of the file, which FFmpeg would take for a second file joined on
-// (and then ignore the LAME header). Found when an input is checked, from
-// the first bytes of the file only.
+// resync past the header.
+std::optional<AudioBytes> mpegAudioIn(int descriptor, ByteRange untagged)
+{
+    const std::optional<MpegAudioStart> start = findFirstMpegFrame(descriptor, untagged);
+    if (!start)
+        return std::nullopt;
+    return AudioBytes{{start->offset, untagged.end}, start};
+}
+
+// Where the audio begins: after the ID3v2 tags in front and, for MPEG
+// audio, at its first frame, the area ending before the tags at the end.
+// MPEG audio in a RIFF/WAVE file is found in its data chunk, as in a file
+// of its own. Found when an input is checked, from the first bytes of the
+// file only.
 AudioBytes audioStartOf(int descriptor, std::int64_t fileSize)
 {
-    const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, fileSize), fileSize};
-    const ByteRange beforeTagsAtEnd{afterTagsInFront.begin, trailingTagsStart(descriptor, afterTagsInFront)};
-    if (!mayBeMpegAudio(descriptor, beforeTagsAtEnd))
-        return {afterTagsInFront, std::nullopt};
-    const std::optional<MpegAudioStart> start = findFirstMpegFrame(descriptor, beforeTagsAtEnd);
-    if (!start)
-        return {afterTagsInFront, std::nullopt};
-    return {{start->offset, beforeTagsAtEnd.end}, start};
+    if (const std::optional<ByteRange> data = riffMpegData(descriptor, fileSize)) {
+        if (std::optional<AudioBytes> audio = mpegAudioIn(descriptor, withoutTags(descriptor, *data))) {
+            audio->inRiffWave = true;
+            return *audio;
+        }
+    }
+    const ByteRange afterTagsInFront{id3v2TagsEnd(descriptor, {0, fileSize}), fileSize};
+    const ByteRange untagged = withoutTags(descriptor, afterTagsInFront);
+    if (mayBeMpegAudio(descriptor, untagged)) {
+        if (std::optional<AudioBytes> audio = mpegAudioIn(descriptor, untagged))
+            return *audio;
+    }
+    return {afterTagsInFront, std::nullopt};
 }
 
 // MPEG audio ends where its last frame ends: bytes after it are no audio,
 // whatever a tag's size says. Found by walking every frame, in the input's
 // turn, so that the file is read just before FFmpeg reads it, and not once
-// more for every input checked ahead.
+// more for every input checked ahead. The walk also finds the streams that
+// follow one another in it.
 void findAudioEnd(int descriptor, AudioBytes& audio)
 {
     if (!audio.mpegAudio)
         return;
-    if (const std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, audio.range))
+    if (std::optional<MpegAudio> mpeg = findMpegAudio(descriptor, audio.range)) {
         audio.range.end = mpeg->frames.end;
-}
-
-// Keeps the length a measuring pass was told, for the pass that writes.
-class KeptLength : public ReportSink {
-public:
-    void reportLength(std::int64_t frames) override { length = frames; }
-    void report(const InputResult&) override {}
-    std::optional<std::int64_t> length;
-};
-
-FfmpegDecoded decodeAudio(int file, const AudioBytes& audio, const DecodeOptions& options, AudioSink& sink,
-                          ReportSink& listener)
-{
-    FfmpegDecoded decoded = decodeWithFfmpeg(file, audio.range, sink, listener);
-    if (options.soxProgram && audio.mpegAudio && nothingDecoded(decoded.result)) {
-        decoded.result = decodeWithSox(*options.soxProgram, file, audio.range.end, *audio.mpegAudio, sink);
-        decoded.tagLayout = TagLayout::mpeg;
+        audio.streams = std::move(mpeg->streams);
     }
-    return decoded;
 }
 
 void measure(PreparedInput& input, double targetLoudness, const DecodeOptions& options)

@@ -1,31 +1,15 @@
 #pragma once
 
+#include "decode/AudioDecode.h"
 #include "decode/AudioSink.h"
-#include "decode/files/FileRegions.h"
 #include "decode/files/InputFile.h"
 #include "decode/InputResult.h"
-#include "decode/files/MpegAudioStart.h"
 #include "decode/ReportSink.h"
 
 #include <optional>
 #include <string>
 
 namespace tessaloop::decode {
-
-struct DecodeOptions {
-    // The sox program that decodes MPEG audio FFmpeg cannot read (free
-    // format); none means such input fails.
-    std::optional<std::string> soxProgram = {};
-    // Each input is brought to this integrated loudness (LUFS) before it
-    // goes to the sink; none leaves every input as it is.
-    std::optional<double> targetLoudness = {};
-};
-
-// Where an input's audio lies in its file.
-struct AudioBytes {
-    ByteRange range;
-    std::optional<MpegAudioStart> mpegAudio; // for MPEG audio, where its stream starts
-};
 
 // An input checked as soon as its path came: opened, its audio found and
 // its stream opened, or why not. Its file may be closed again while it

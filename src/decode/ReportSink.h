@@ -3,6 +3,7 @@
 #include "decode/InputResult.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace tessaloop::decode {
 
@@ -16,6 +17,14 @@ public:
     virtual void reportLength(std::int64_t frames) = 0;
     virtual void report(const InputResult& result) = 0;
     virtual void refuse(std::size_t /*index*/, const Failure& /*failure*/) {}
+};
+
+// Keeps the length it is told, for a report made later or not at all.
+class KeptLength : public ReportSink {
+public:
+    void reportLength(std::int64_t frames) override { length = frames; }
+    void report(const InputResult&) override {}
+    std::optional<std::int64_t> length;
 };
 
 } // namespace tessaloop::decode

@@ -1,5 +1,7 @@
 #include "formats/MpegFrameWalk.h"
 
+#include "formats/XingTag.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -99,21 +101,97 @@ std::optional<std::size_t> nextSync(std::span<const std::uint8_t> block)
     return std::nullopt;
 }
 
-// Where the frames of a chain stop following one another.
-std::int64_t endOfChain(MpegByteSource& bytes, const MpegFrameChain& chain, std::int64_t end)
+// Whether the frame at offset holds a Xing/Info tag where its audio would be.
+bool isTagFrame(MpegByteSource& bytes, std::int64_t offset, const MpegFrameHeader& header, std::int64_t end)
+{
+    if (header.layer != 3)
+        return false;
+    const std::int64_t tag = offset + xing::tagOffset(header);
+    return end - tag >= std::int64_t(xing::tagNameBytes)
+        && xing::opensTag(bytes.bytesAt(tag, xing::tagNameBytes));
+}
+
+// The streams of a walk, as its frames are counted into them.
+class StreamCount {
+public:
+    explicit StreamCount(MpegByteSource& bytes, std::int64_t end) : m_bytes(bytes), m_end(end) {}
+
+    // A stream that begins with the chain's first frame. One that holds no
+    // audio frame (a Xing/Info frame alone) gives way to it.
+    void begin(const MpegFrameChain& chain)
+    {
+        if (!m_streams.empty() && m_streams.back().audioFrames == 0)
+            m_streams.back() = MpegStream{chain, chain.offset};
+        else
+            m_streams.push_back(MpegStream{chain, chain.offset});
+    }
+
+    // A frame of the chain; a Xing/Info frame begins a stream, unless its
+    // stream begins with it already.
+    void count(const MpegFrameChain& chain, std::int64_t offset, const MpegFrameHeader& header)
+    {
+        if (!isTagFrame(m_bytes, offset, header, m_end)) {
+            ++m_streams.back().audioFrames;
+        } else if (m_streams.back().first.offset != offset) {
+            m_streams.back().end = offset;
+            begin(MpegFrameChain{offset, header, chain.freeFormatLength});
+        }
+    }
+
+    void endAt(std::int64_t offset) { m_streams.back().end = offset; }
+
+    std::vector<MpegStream> take()
+    {
+        if (m_streams.back().audioFrames == 0)
+            m_streams.pop_back();
+        return std::move(m_streams);
+    }
+
+private:
+    MpegByteSource& m_bytes;
+    std::int64_t m_end;
+    std::vector<MpegStream> m_streams;
+};
+
+// Counts the frames of a chain into the streams, up to where they stop
+// following one another, and returns that place.
+std::int64_t walkChain(MpegByteSource& bytes, const MpegFrameChain& chain, std::int64_t end, StreamCount& streams)
 {
     std::int64_t offset = chain.offset;
     MpegFrameHeader header = chain.header;
     for (;;) {
-        const std::int64_t next = offset + frameLength(header, chain.freeFormatLength);
-        if (next >= end)
-            return end;
-        const auto following = headerAt(bytes, next, end);
-        if (!following || !continuesStream(*following, header))
+        streams.count(chain, offset, header);
+        std::int64_t next = offset + frameLength(header, chain.freeFormatLength);
+        const auto following = next < end ? headerAt(bytes, next, end) : std::nullopt;
+        if (!following || !continuesStream(*following, header)) {
+            next = std::min(next, end);
+            streams.endAt(next);
             return next;
+        }
         offset = next;
         header = *following;
     }
+}
+
+// Whether the chain after a break in the frames is another encoder's than
+// the one before: no stream changes its rate, nor goes into or out of free
+// format (which another reader reads), nor changes the length of its
+// free-format frames.
+bool anotherEncoder(const MpegFrameChain& before, const MpegFrameChain& after)
+{
+    if (!before.header.sameStreamAs(after.header) || before.header.isFreeFormat() != after.header.isFreeFormat())
+        return true;
+    return before.header.isFreeFormat() && before.freeFormatLength != after.freeFormatLength;
+}
+
+// Whether the chain after a break in the frames begins a stream of its own:
+// tags lie between, or another encoder wrote it.
+bool beginsStream(const MpegFrameChain& before, std::int64_t breakAt, std::int64_t afterTags,
+                  const MpegFrameChain& after, MpegTagFinder* tags)
+{
+    if (afterTags > breakAt || anotherEncoder(before, after))
+        return true;
+    return tags && tags->tagsBefore(afterTags, after.offset);
 }
 
 } // namespace
@@ -149,16 +227,26 @@ std::optional<MpegFrameChain> findMpegFrameChain(MpegByteSource& bytes, std::int
     return std::nullopt;
 }
 
-std::optional<MpegFrameRun> walkMpegFrames(MpegByteSource& bytes, std::int64_t begin, std::int64_t end)
+std::optional<MpegFrameRun> walkMpegFrames(MpegByteSource& bytes, std::int64_t begin, std::int64_t end,
+                                           MpegTagFinder* tags)
 {
     std::optional<MpegFrameChain> chain = findMpegFrameChain(bytes, begin, end);
     if (!chain)
         return std::nullopt;
-    MpegFrameRun run{*chain, chain->offset};
-    while (chain) {
-        run.end = endOfChain(bytes, *chain, end);
-        chain = findMpegFrameChain(bytes, run.end, end);
+    MpegFrameRun run{*chain, chain->offset, {}};
+    StreamCount streams(bytes, end);
+    streams.begin(*chain);
+    for (;;) {
+        run.end = walkChain(bytes, *chain, end, streams);
+        const std::int64_t afterTags = tags ? tags->tagsFrom(run.end, end) : run.end;
+        std::optional<MpegFrameChain> next = findMpegFrameChain(bytes, afterTags, end);
+        if (!next)
+            break;
+        if (beginsStream(*chain, run.end, afterTags, *next, tags))
+            streams.begin(*next);
+        chain = next;
     }
+    run.streams = streams.take();
     return run;
 }
 

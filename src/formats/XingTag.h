@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 namespace tessaloop {
 
@@ -35,6 +37,17 @@ inline int tagOffset(MpegFrameHeader header)
 {
     header.crcProtected = false;
     return 4 + header.sideInformationBytes();
+}
+
+inline constexpr std::size_t tagNameBytes = 4;
+
+// Whether bytes, from the tag's offset in a Layer III frame, open the tag:
+// "Xing" (a variable bitrate) or "Info" (a constant one). Such a frame holds
+// no audio: it opens a stream, and a decoder drops it.
+inline bool opensTag(std::span<const std::uint8_t> bytes)
+{
+    return bytes.size() >= tagNameBytes
+        && (std::memcmp(bytes.data(), "Xing", tagNameBytes) == 0 || std::memcmp(bytes.data(), "Info", tagNameBytes) == 0);
 }
 
 } // namespace xing

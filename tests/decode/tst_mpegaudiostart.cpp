@@ -100,7 +100,7 @@ void TestMpegAudioStart::recognisesMpegAudio()
     const OpenedInput input = openInput(QFile::encodeName(m_folder.filePath(name)).toStdString());
     QVERIFY(!input.failure);
     const int file = input.file.get();
-    const std::optional<MpegAudioStart> start = findMpegAudioStart(file, id3v2TagsEnd(file, input.size));
+    const std::optional<MpegAudioStart> start = findMpegAudioStart(file, id3v2TagsEnd(file, {0, input.size}));
     QCOMPARE(start.has_value(), recognised);
     if (!start)
         return;

@@ -9,8 +9,9 @@ namespace {
 constexpr int id3v2TagLimit = 16; // tags in a row that are skipped at most
 constexpr std::uint8_t id3v2FooterFlag = 0x10;
 
-// The length of an ID3v2 tag (header and footer included) at the offset, or
-// 0. Only version 4 defines the footer flag, and the footer is counted only
+} // namespace
+
+// Only version 4 defines the footer flag, and the footer is counted only
 // where it is: a flag set by mistake would put the audio's start inside its
 // first frame.
 std::int64_t id3v2Length(int descriptor, std::int64_t offset)
@@ -23,8 +24,6 @@ std::int64_t id3v2Length(int descriptor, std::int64_t offset)
         = header->version == 4 && header->footerFlag && readId3v2Bounds(descriptor, offset + length, "3DI");
     return length + (hasFooter ? id3v2HeaderSize : 0);
 }
-
-} // namespace
 
 std::optional<Id3v2Bounds> readId3v2Bounds(int descriptor, std::int64_t offset, std::string_view magic)
 {
@@ -41,12 +40,12 @@ std::optional<Id3v2Bounds> readId3v2Bounds(int descriptor, std::int64_t offset, 
     return bounds;
 }
 
-std::int64_t id3v2TagsEnd(int descriptor, std::int64_t fileSize)
+std::int64_t id3v2TagsEnd(int descriptor, ByteRange area)
 {
-    std::int64_t offset = 0;
+    std::int64_t offset = area.begin;
     for (int tag = 0; tag < id3v2TagLimit; ++tag) {
         const std::int64_t length = id3v2Length(descriptor, offset);
-        if (length == 0 || offset + length > fileSize)
+        if (length == 0 || length > area.end - offset)
             break;
         offset += length;
     }

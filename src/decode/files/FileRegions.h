@@ -35,8 +35,12 @@ constexpr std::int64_t id3v2HeaderSize = 10;
 // "3DI") and are well formed.
 std::optional<Id3v2Bounds> readId3v2Bounds(int descriptor, std::int64_t offset, std::string_view magic);
 
-// Where the ID3v2 tags that a file begins with end (0 without any); a tag
-// that claims to reach past the file's end is not skipped.
-std::int64_t id3v2TagsEnd(int descriptor, std::int64_t fileSize);
+// The length of an ID3v2 tag (header and footer included) at the offset, or
+// 0 when none begins there.
+std::int64_t id3v2Length(int descriptor, std::int64_t offset);
+
+// Where the ID3v2 tags that the area begins with end (area.begin without
+// any); a tag that claims to reach past the area's end is not skipped.
+std::int64_t id3v2TagsEnd(int descriptor, ByteRange area);
 
 } // namespace tessaloop::decode

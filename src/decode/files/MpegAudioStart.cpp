@@ -1,6 +1,7 @@
 #include "decode/files/MpegAudioStart.h"
 
 #include "decode/files/FileDescriptor.h"
+#include "decode/files/TrailingTags.h"
 #include "formats/MpegFrameWalk.h"
 
 #include <algorithm>
@@ -40,6 +41,31 @@ private:
     std::size_t m_filled = 0;
 };
 
+// The tags between the streams of a file: ID3v2 in front of one, the tags
+// that end a file after one.
+class TagsBetweenStreams : public MpegTagFinder {
+public:
+    explicit TagsBetweenStreams(int descriptor) : m_descriptor(descriptor) {}
+
+    std::int64_t tagsFrom(std::int64_t offset, std::int64_t end) override
+    {
+        for (std::int64_t before = -1; before != offset;) {
+            before = offset;
+            offset = trailingTagsEnd(m_descriptor, {offset, end});
+            offset = id3v2TagsEnd(m_descriptor, {offset, end});
+        }
+        return offset;
+    }
+
+    bool tagsBefore(std::int64_t begin, std::int64_t end) override
+    {
+        return trailingTagsStart(m_descriptor, {begin, end}) < end;
+    }
+
+private:
+    int m_descriptor;
+};
+
 } // namespace
 
 std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t offset, std::int64_t end)
@@ -63,10 +89,11 @@ std::optional<MpegAudioStart> findFirstMpegFrame(int descriptor, ByteRange area)
 std::optional<MpegAudio> findMpegAudio(int descriptor, ByteRange area)
 {
     FileBlocks bytes(descriptor);
-    const std::optional<MpegFrameRun> run = walkMpegFrames(bytes, area.begin, area.end);
+    TagsBetweenStreams tags(descriptor);
+    std::optional<MpegFrameRun> run = walkMpegFrames(bytes, area.begin, area.end, &tags);
     if (!run)
         return std::nullopt;
-    return MpegAudio{{run->first.offset, run->end}, {run->first.offset, run->first.header}};
+    return MpegAudio{{run->first.offset, run->end}, {run->first.offset, run->first.header}, std::move(run->streams)};
 }
 
 } // namespace tessaloop::decode

@@ -2,10 +2,12 @@
 
 #include "decode/files/FileRegions.h"
 #include "formats/MpegFrameHeader.h"
+#include "formats/MpegFrameWalk.h"
 
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace tessaloop::decode {
 
@@ -28,12 +30,14 @@ std::optional<MpegAudioStart> findMpegAudioStart(int descriptor, std::int64_t of
 // that such frames follow. Reads no further than it must.
 std::optional<MpegAudioStart> findFirstMpegFrame(int descriptor, ByteRange area);
 
-// The frames of an MPEG audio stream within area: from the first header
-// that such frames follow to the end of the last frame, past damage in
-// between.
+// The frames of MPEG audio within area: from the first header that such
+// frames follow to the end of the last frame, past damage in between, and
+// the streams they make up (files joined end to end), the tags between them
+// passed over.
 struct MpegAudio {
     ByteRange frames;
     MpegAudioStart start;
+    std::vector<MpegStream> streams;
 };
 std::optional<MpegAudio> findMpegAudio(int descriptor, ByteRange area);
 

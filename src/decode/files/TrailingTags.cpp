@@ -11,6 +11,7 @@ namespace {
 constexpr std::int64_t id3v1Size = 128;
 constexpr std::int64_t apeFooterSize = 32;
 constexpr std::uint32_t apeHasHeader = 0x80000000u;
+constexpr std::uint32_t apeIsHeader = 0x20000000u;
 constexpr std::size_t apeItemHeadLongest = 8 + 255 + 1; // value size, flags, key, NUL
 constexpr std::uint32_t apeItemLimit = 1u << 16;
 constexpr std::int64_t lyrics3EndSize = 9; // "LYRICSEND" or "LYRICS200"
@@ -118,7 +119,48 @@ std::int64_t appendedId3v2Before(int descriptor, std::int64_t end)
     return headerThere ? length : 0;
 }
 
+// Each gives the length of its kind of tag that begins at offset, or 0.
+
+std::int64_t id3v1From(int descriptor, std::int64_t offset)
+{
+    return textAt(descriptor, offset, "TAG") ? id3v1Size : 0;
+}
+
+// Only a tag with a header tells its length from its start; its footer must
+// be where the header's size puts it, and say the same.
+std::int64_t apeTagFrom(int descriptor, std::int64_t offset)
+{
+    const std::vector<std::uint8_t> header = readAt(descriptor, offset, std::size_t(apeFooterSize));
+    if (header.size() < std::size_t(apeFooterSize) || !startsWith(header, "APETAGEX")
+        || (littleEndian32(header, 20) & (apeHasHeader | apeIsHeader)) != (apeHasHeader | apeIsHeader))
+        return 0;
+    const std::int64_t size = littleEndian32(header, 12); // items and footer
+    if (size < apeFooterSize)
+        return 0;
+    const std::vector<std::uint8_t> footer
+        = readAt(descriptor, offset + size, std::size_t(apeFooterSize));
+    const bool footerThere = footer.size() == std::size_t(apeFooterSize) && startsWith(footer, "APETAGEX")
+        && littleEndian32(footer, 12) == std::uint32_t(size);
+    return footerThere ? size + apeFooterSize : 0;
+}
+
 } // namespace
+
+std::int64_t trailingTagsEnd(int descriptor, ByteRange within)
+{
+    std::int64_t begin = within.begin;
+    for (int tag = 0; tag < trailingTagLimit; ++tag) {
+        std::int64_t length = 0;
+        for (const auto tagFrom : {id3v1From, apeTagFrom}) {
+            if ((length = tagFrom(descriptor, begin)) > 0)
+                break;
+        }
+        if (length <= 0 || length > within.end - begin)
+            break;
+        begin += length;
+    }
+    return begin;
+}
 
 std::int64_t trailingTagsStart(int descriptor, ByteRange within)
 {

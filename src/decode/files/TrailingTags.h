@@ -11,4 +11,9 @@ namespace tessaloop::decode {
 // before within.begin.
 std::int64_t trailingTagsStart(int descriptor, ByteRange within);
 
+// Where such tags end that begin at within.begin, read from their start:
+// ID3v1 and APEv2 with its header, in any order (the others tell their
+// length only at their end); within.begin when there are none.
+std::int64_t trailingTagsEnd(int descriptor, ByteRange within);
+
 } // namespace tessaloop::decode

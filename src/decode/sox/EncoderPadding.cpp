@@ -52,10 +52,10 @@ struct InfoTag {
 
 std::optional<InfoTag> readInfoTag(const std::vector<std::uint8_t>& frame, const MpegFrameHeader& header)
 {
-    FieldReader fields(frame, std::size_t(xing::tagOffset(header)));
-    if (!fields.startsWith("Xing") && !fields.startsWith("Info"))
+    const auto tagOffset = std::size_t(xing::tagOffset(header));
+    if (frame.size() < tagOffset || !xing::opensTag(std::span(frame).subspan(tagOffset)))
         return std::nullopt;
-    fields.skip(4);
+    FieldReader fields(frame, tagOffset + xing::tagNameBytes);
     InfoTag tag;
     const std::uint32_t present = fields.read(4);
     if (present & xing::framesPresent)
