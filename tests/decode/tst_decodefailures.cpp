@@ -221,7 +221,9 @@ void TestDecodeFailures::checkOnlyTellsEveryRefusalAndDecodesNothing()
 // Files waiting for their turn beyond the few held open are opened again
 // then: one replaced meanwhile fails, never joined in its place. One held
 // open is decoded as it was checked, whatever its name leads to now. The
-// bad last input shows that every one before it was checked.
+// bad last input shows that every one before it was checked. Which of the
+// later copies stay open depends on when the decoding takes the first
+// input, so all three are replaced: the first one closed ends the run.
 void TestDecodeFailures::checkedFileIsTheFileDecoded()
 {
     QStringList paths{path("long.mp3")};
@@ -233,8 +235,7 @@ void TestDecodeFailures::checkedFileIsTheFileDecoded()
     HeldBackDecoder decoder(paths);
     QVERIFY(decoder.waitForLine("refused ").startsWith("refused 7 noaudio"));
     const QString heldOpen = paths.at(1);
-    const QString closedAgain = paths.at(6);
-    for (const QString& replaced : {heldOpen, closedAgain}) {
+    for (const QString& replaced : {heldOpen, paths.at(4), paths.at(5), paths.at(6)}) {
         const QString other = replaced + QStringLiteral(".new");
         QVERIFY(QFile::copy(path("good.flac"), other));
         QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(replaced).constData()), 0);
@@ -242,9 +243,13 @@ void TestDecodeFailures::checkedFileIsTheFileDecoded()
     const DecoderRun run = decoder.finish();
     QCOMPARE(run.exitCode, 1);
     const DecoderRun good = runDecoder({path("good.mp3")});
-    QCOMPARE(run.reports.size(), 7);
-    QCOMPARE(run.reports.mid(1, 5), QByteArrayList(5, good.reports.first()));
-    QCOMPARE(run.reports.at(6), QByteArray("fail changed "));
+    // Four inputs wait open at most: copies 1 to 3 always, copy 4 only when
+    // the first input was taken before copy 4 was checked. So copy 4 or 5
+    // is the first one opened again, and it ends the run.
+    QVERIFY2(run.reports.size() == 5 || run.reports.size() == 6, run.reports.join('\n').constData());
+    const qsizetype decodedCopies = run.reports.size() - 2;
+    QCOMPARE(run.reports.mid(1, decodedCopies), QByteArrayList(decodedCopies, good.reports.first()));
+    QCOMPARE(run.reports.last(), QByteArray("fail changed "));
 }
 
 // Runs unprivileged under ctest as well (tests/decode/CMakeLists.txt); it
