@@ -1,8 +1,8 @@
-#include "gui/BusAddress.h"
-#include "gui/DefaultSessionBus.h"
-#include "gui/DesktopNotifier.h"
-#include "gui/LauncherEntry.h"
-#include "gui/SessionBus.h"
+#include "gui/desktop/BusAddress.h"
+#include "gui/desktop/DefaultSessionBus.h"
+#include "gui/desktop/DesktopNotifier.h"
+#include "gui/desktop/LauncherEntry.h"
+#include "gui/desktop/SessionBus.h"
 
 #include "AudioMakers.h"
 #include "FakeBus.h"

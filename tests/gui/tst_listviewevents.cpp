@@ -1,4 +1,4 @@
-#include "gui/MainWindow.h"
+#include "gui/window/MainWindow.h"
 
 #include "WindowFixture.h"
 

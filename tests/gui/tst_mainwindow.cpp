@@ -1,6 +1,6 @@
-#include "gui/MainWindow.h"
-#include "gui/StartupSequence.h"
-#include "gui/PictureButton.h"
+#include "gui/controls/PictureButton.h"
+#include "gui/window/MainWindow.h"
+#include "gui/window/StartupSequence.h"
 
 #include "AudioMakers.h"
 #include "AudioReadings.h"

@@ -1,4 +1,4 @@
-#include "gui/MainWindowControls.h"
+#include "gui/controls/MainWindowControls.h"
 
 #include "WindowFixture.h"
 

@@ -1,4 +1,4 @@
-#include "gui/PointerRules.h"
+#include "gui/window/PointerRules.h"
 
 #include "WindowFixture.h"
 

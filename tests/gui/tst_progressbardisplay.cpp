@@ -1,7 +1,7 @@
-#include "gui/ProgressBarDisplay.h"
+#include "gui/adapters/ProgressBarDisplay.h"
 
-#include "gui/MainWindowControls.h"
-#include "gui/PlainTextProgressBar.h"
+#include "gui/controls/MainWindowControls.h"
+#include "gui/controls/PlainTextProgressBar.h"
 
 #include <QAccessible>
 #include <QStyleOptionProgressBar>

@@ -1,5 +1,5 @@
-#include "gui/MainWindow.h"
-#include "gui/QtSettingsStore.h"
+#include "gui/adapters/QtSettingsStore.h"
+#include "gui/window/MainWindow.h"
 
 #include "AudioMakers.h"
 #include "AudioReadings.h"

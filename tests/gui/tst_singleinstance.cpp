@@ -1,4 +1,4 @@
-#include "gui/SingleInstance.h"
+#include "gui/desktop/SingleInstance.h"
 
 #include <QLocalSocket>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "gui/StartupHelpers.h"
+#include "gui/startup/StartupHelpers.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
-#include "gui/StartupSequence.h"
+#include "gui/window/StartupSequence.h"
 
-#include "gui/PointerRules.h"
+#include "gui/window/PointerRules.h"
 #include "WindowFixture.h"
 
 #include <QComboBox>

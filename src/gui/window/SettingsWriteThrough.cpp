@@ -1,6 +1,6 @@
-#include "gui/SettingsWriteThrough.h"
+#include "gui/window/SettingsWriteThrough.h"
 
-#include "gui/MainWindowControls.h"
+#include "gui/controls/MainWindowControls.h"
 #include "common/SettingsStore.h"
 #include "common/Steps.h"
 

@@ -1,4 +1,4 @@
-#include "gui/PictureButton.h"
+#include "gui/controls/PictureButton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,7 +1,7 @@
-#include "gui/DefaultSessionBus.h"
+#include "gui/desktop/DefaultSessionBus.h"
 
-#include "gui/BusAddress.h"
-#include "gui/BusProbe.h"
+#include "gui/desktop/BusAddress.h"
+#include "gui/desktop/BusProbe.h"
 
 #include <QDBusConnection>
 #include <QFile>

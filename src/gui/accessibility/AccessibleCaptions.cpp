@@ -1,6 +1,6 @@
-#include "gui/AccessibleCaptions.h"
+#include "gui/accessibility/AccessibleCaptions.h"
 
-#include "gui/AccessibleComboBox.h"
+#include "gui/accessibility/AccessibleComboBox.h"
 
 #include <QAccessibleWidget>
 #include <QComboBox>

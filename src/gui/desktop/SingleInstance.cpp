@@ -1,4 +1,4 @@
-#include "gui/SingleInstance.h"
+#include "gui/desktop/SingleInstance.h"
 
 #include <QDataStream>
 #include <QDeadlineTimer>

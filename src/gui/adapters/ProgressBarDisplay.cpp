@@ -1,6 +1,6 @@
-#include "gui/ProgressBarDisplay.h"
+#include "gui/adapters/ProgressBarDisplay.h"
 
-#include "gui/PlainTextProgressBar.h"
+#include "gui/controls/PlainTextProgressBar.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "gui/CursorFile.h"
+#include "gui/startup/CursorFile.h"
 
 #include "common/Steps.h"
 

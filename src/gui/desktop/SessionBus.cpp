@@ -1,7 +1,7 @@
-#include "gui/SessionBus.h"
+#include "gui/desktop/SessionBus.h"
 
-#include "gui/BusAddress.h"
-#include "gui/BusProbe.h"
+#include "gui/desktop/BusAddress.h"
+#include "gui/desktop/BusProbe.h"
 
 #include <QAtomicInt>
 #include <QDBusMessage>

@@ -1,4 +1,4 @@
-#include "gui/TreeFileListView.h"
+#include "gui/adapters/TreeFileListView.h"
 
 #include <QItemSelectionModel>
 #include <QTreeView>

@@ -1,6 +1,6 @@
-#include "gui/Skin.h"
+#include "gui/startup/Skin.h"
 
-#include "gui/MainWindowControls.h"
+#include "gui/controls/MainWindowControls.h"
 #include "common/Paths.h"
 #include "common/Steps.h"
 

@@ -1,9 +1,9 @@
-#include "gui/MainWindowControls.h"
+#include "gui/controls/MainWindowControls.h"
 
-#include "gui/AccessibleCaptions.h"
-#include "gui/ButtonPictures.h"
-#include "gui/PictureButton.h"
-#include "gui/PlainTextProgressBar.h"
+#include "gui/accessibility/AccessibleCaptions.h"
+#include "gui/controls/ButtonPictures.h"
+#include "gui/controls/PictureButton.h"
+#include "gui/controls/PlainTextProgressBar.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

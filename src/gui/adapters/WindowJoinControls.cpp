@@ -1,6 +1,6 @@
-#include "gui/WindowJoinControls.h"
+#include "gui/adapters/WindowJoinControls.h"
 
-#include "gui/MainWindowControls.h"
+#include "gui/controls/MainWindowControls.h"
 #include "filelist/FileList.h"
 
 #include <QComboBox>

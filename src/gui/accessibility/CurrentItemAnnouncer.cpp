@@ -1,4 +1,4 @@
-#include "gui/CurrentItemAnnouncer.h"
+#include "gui/accessibility/CurrentItemAnnouncer.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>

@@ -1,4 +1,4 @@
-#include "gui/StartupHelpers.h"
+#include "gui/startup/StartupHelpers.h"
 
 #include "common/Steps.h"
 #include "common/UserDialogs.h"

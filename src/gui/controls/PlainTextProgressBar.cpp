@@ -1,4 +1,4 @@
-#include "gui/PlainTextProgressBar.h"
+#include "gui/controls/PlainTextProgressBar.h"
 
 #include <QHelpEvent>
 #include <QStyle>

@@ -1,4 +1,4 @@
-#include "gui/QtDialogs.h"
+#include "gui/adapters/QtDialogs.h"
 
 #include <QDesktopServices>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "gui/QtSettingsStore.h"
+#include "gui/adapters/QtSettingsStore.h"
 
 #include "common/Steps.h"
 

@@ -1,4 +1,4 @@
-#include "gui/ListViewEvents.h"
+#include "gui/window/ListViewEvents.h"
 
 #include "filelist/DragReorder.h"
 #include "filelist/DroppedFiles.h"

@@ -1,6 +1,6 @@
-#include "gui/BusProbe.h"
+#include "gui/desktop/BusProbe.h"
 
-#include "gui/BusAddress.h"
+#include "gui/desktop/BusAddress.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>

@@ -1,8 +1,8 @@
-#include "gui/DesktopNotifier.h"
+#include "gui/desktop/DesktopNotifier.h"
 
 #include "common/Product.h"
 #include "common/UserDialogs.h"
-#include "gui/SessionBus.h"
+#include "gui/desktop/SessionBus.h"
 
 #include <QDBusMessage>
 #include <QDir>

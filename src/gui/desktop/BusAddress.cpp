@@ -1,4 +1,4 @@
-#include "gui/BusAddress.h"
+#include "gui/desktop/BusAddress.h"
 
 #include <QFile>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "gui/ButtonPictures.h"
+#include "gui/controls/ButtonPictures.h"
 
 #include <QPainter>
 #include <QPolygonF>

@@ -1,6 +1,6 @@
-#include "gui/AccessibleComboBox.h"
+#include "gui/accessibility/AccessibleComboBox.h"
 
-#include "gui/CurrentItemAnnouncer.h"
+#include "gui/accessibility/CurrentItemAnnouncer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "gui/LauncherEntry.h"
+#include "gui/desktop/LauncherEntry.h"
 
-#include "gui/SessionBus.h"
+#include "gui/desktop/SessionBus.h"
 
 #include <QDBusMessage>
 #include <QVariantMap>
