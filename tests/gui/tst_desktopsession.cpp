@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <cstdio>
@@ -262,6 +263,7 @@ private slots:
     void windowJoinIsShownAndTold_data();
     void windowJoinIsShownAndTold();
     void dockFollowsTheJoinNotTheBar();
+    void closingDuringAJoinTakesTheBarOffTheDock();
     void silentBusCostsTheWindowNothing_data();
     void silentBusCostsTheWindowNothing();
     void qtIsGivenOnlyABusThatAnswers_data();
@@ -540,6 +542,38 @@ void TestDesktopSession::dockFollowsTheJoinNotTheBar()
     emit form.joinJob().progress({.input = 0, .inputDone = 0.5, .secondsJoined = 5, .secondsInHand = 10});
     controls.setBusy(false);
     QTRY_COMPARE(m_desktop->log(), (QStringList{update(0, true), update(0.125, true), update(0.125, false)}));
+}
+
+// Closing the window ends a running join without an outcome: the dock's bar
+// goes with the window, and no notification follows.
+void TestDesktopSession::closingDuringAJoinTakesTheBarOffTheDock()
+{
+    QTemporaryDir work;
+    WindowFixture fixture;
+    QVERIFY(startWithTwoTones(fixture, work));
+    MainWindow& form = *fixture.form;
+    form.joinJob().setEntryPause(std::chrono::seconds(5));
+    form.show();
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, &form, [&] {
+        if (m_desktop->log().contains(update(0, true))) {
+            watch.stop();
+            form.close();
+        }
+    });
+    watch.start(20);
+    fixture.control<QPushButton>("PushButton2")->click();
+    // The close's quit holds every event loop until the application's runs.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+
+    QVERIFY(!form.isVisible());
+    QTRY_VERIFY(m_desktop->log().last().endsWith(QLatin1String(" hidden")));
+    const QStringList shown = withoutPartialUpdates(m_desktop->log());
+    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.first(), update(0, true));
+    QVERIFY(shown.last().startsWith(LauncherEntry::appUri()));
+    QCOMPARE(fixture.dialogs.messageTexts(), QStringList());
 }
 
 void TestDesktopSession::silentBusCostsTheWindowNothing_data()
