@@ -9,7 +9,6 @@
 #include "filelist/DroppedFiles.h"
 #include "filelist/SampleFiles.h"
 #include "folders/OutputFolderButton.h"
-#include "join/JoinEstimate.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -39,9 +38,10 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
       m_joinControls(m_fileList, m_controls, m_progress,
                      [this](bool busy) {
                          setBusy(busy);
-                         joinBusy(busy);
+                         m_desktop.joinBusy(busy);
                      }),
       m_join(m_joinControls, dialogs, m_programFolder),
+      m_desktop(m_join, m_joinControls, *this, dialogs),
       m_listView(*m_controls.fileListView),
       m_editor(m_fileList, m_listView, dialogs, [this] { return isBusy(); }),
       m_drag(m_fileList, m_listView),
@@ -56,7 +56,6 @@ MainWindow::MainWindow(UserDialogs& dialogs, SettingsStore& settings, QString pr
     m_listEvents = new ListViewEvents(*m_controls.fileListView, m_fileList, m_editor, m_drag, m_dialogs,
                                       m_programFolder + QStringLiteral("/drag.ico"));
     connectListButtons();
-    tellTheDesktop();
 }
 
 MainWindow::~MainWindow() = default;
@@ -88,30 +87,6 @@ void MainWindow::connectListButtons()
         chooseOutputFolder(m_dialogs, m_settings,
                            [this](const QString& folder) { m_controls.outputFolderEdit->setText(folder); });
     });
-}
-
-// The dock shows how far a join's tools have come (not the walk's bar,
-// which is full once the last entry is handed over), and a user looking
-// elsewhere is told how it ended.
-void MainWindow::tellTheDesktop()
-{
-    connect(&m_join, &JoinJob::progress, this,
-            [this](const JoinProgress& progress) { m_launcherEntry.show(progress); });
-    connect(&m_join, &JoinJob::outcomeReached, this, [this](const QString& text) {
-        m_notifier.tellOutcome(text, m_join.outcome().joinedPath, isActiveWindow() && !isMinimized());
-    });
-}
-
-// A join begins (after its checks) or has come to its outcome.
-void MainWindow::joinBusy(bool busy)
-{
-    if (!busy) {
-        m_launcherEntry.end();
-        return;
-    }
-    const QStringList inputs = listedFiles(m_joinControls);
-    m_launcherEntry.begin(inputs.size(), inputSizes(inputs));
-    m_notifier.prepare();
 }
 
 void MainWindow::runStartup()
@@ -151,10 +126,8 @@ void MainWindow::closeEvent(QCloseEvent* event)
 {
     // Closing ends the program at once, a running join with it: the job
     // stops its tool and removes its private folder and partial output.
-    if (m_join.isJoining()) {
+    if (m_join.isJoining())
         m_join.cancel();
-        m_launcherEntry.end();
-    }
     event->accept();
     QCoreApplication::quit();
 }

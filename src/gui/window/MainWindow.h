@@ -4,9 +4,7 @@
 #include "gui/adapters/TreeFileListView.h"
 #include "gui/adapters/WindowJoinControls.h"
 #include "gui/controls/MainWindowControls.h"
-#include "gui/desktop/DesktopNotifier.h"
-#include "gui/desktop/LauncherEntry.h"
-#include "gui/desktop/SessionBus.h"
+#include "gui/desktop/JoinOnTheDesktop.h"
 #include "filelist/DragReorder.h"
 #include "filelist/FileAdder.h"
 #include "filelist/FileList.h"
@@ -75,8 +73,6 @@ protected:
 private:
     void setUpPointerRules();
     void connectListButtons();
-    void tellTheDesktop();
-    void joinBusy(bool busy);
 
     UserDialogs& m_dialogs;
     SettingsStore& m_settings;
@@ -85,13 +81,11 @@ private:
     FileList m_fileList;
     MainWindowControls m_controls;
     ProgressBarDisplay m_progress;
-    SessionBus m_sessionBus;
-    LauncherEntry m_launcherEntry{m_sessionBus};
-    DesktopNotifier m_notifier{m_sessionBus, m_dialogs};
     WindowJoinControls m_joinControls;
     PointerRules* m_pointers = nullptr;
     SettingsWriteThrough* m_writeThrough = nullptr;
     JoinJob m_join;
+    JoinOnTheDesktop m_desktop;
     TreeFileListView m_listView;
     ListEditor m_editor;
     DragReorder m_drag;
