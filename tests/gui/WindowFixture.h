@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gui/MainWindow.h"
+#include "gui/window/MainWindow.h"
 
 #include "DecoderRun.h"
 #include "MemorySettings.h"
