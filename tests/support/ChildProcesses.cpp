@@ -11,8 +11,13 @@ namespace tessaloop::testing {
 // hold spaces and parentheses.
 QList<ChildProcess> childProcesses()
 {
+    return childProcessesOf(::getpid());
+}
+
+QList<ChildProcess> childProcessesOf(qint64 parent)
+{
     QList<ChildProcess> children;
-    const QString ownId = QString::number(::getpid());
+    const QString ownId = QString::number(parent);
     for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
         QFile stat(QStringLiteral("/proc/") + entry + QStringLiteral("/stat"));
         if (!stat.open(QIODevice::ReadOnly))

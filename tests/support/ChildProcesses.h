@@ -14,5 +14,7 @@ struct ChildProcess {
 
 // This test's child processes, from /proc.
 QList<ChildProcess> childProcesses();
+// The child processes of the process parent, from /proc.
+QList<ChildProcess> childProcessesOf(qint64 parent);
 
 } // namespace tessaloop::testing
