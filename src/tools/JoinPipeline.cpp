@@ -75,6 +75,10 @@ void JoinPipeline::addInput(const QString& input)
     if (!start() || m_failedInput || m_decoder.state() != QProcess::Running)
         return;
     m_decoder.write(QFile::encodeName(input) + '\0');
+    // The decoder may have given the input before it whole already: the
+    // progress is this one's from now on, so that every input is told.
+    if (inputInHand() == m_inputs.size() - 1)
+        tellProgress();
 }
 
 void JoinPipeline::endInputs()
