@@ -8,7 +8,7 @@
 // MP3s. Prints each round's times, the medians of the ratios to sox alone,
 // the peak memory of the joining program (GNU time's maximum resident set:
 // the decoded audio of the pieces in flight is held there), and checks
-// that every join makes as many frames as sox alone.
+// that every join makes as many frames as the first.
 // The machine's load is printed before each round: on a shared machine,
 // figures taken under load say so.
 #include "AudioMakers.h"
@@ -148,6 +148,18 @@ bool decodeOnce(const QStringList& inputs, const QString& raw)
     return decoder.exitStatus() == QProcess::NormalExit && decoder.exitCode() == 0;
 }
 
+// The MPEG frames of an MP3 file after its ID3v2 tag, its Info frame
+// counted as one.
+qint64 framesOf(const QByteArray& file)
+{
+    qsizetype at = 0;
+    if (file.startsWith("ID3") && file.size() >= 10) {
+        const auto byte = [&](int index) { return qsizetype(file[index] & 0x7f); };
+        at = 10 + (byte(6) << 21 | byte(7) << 14 | byte(8) << 7 | byte(9));
+    }
+    return scanMp3Frames(QByteArrayView(file).sliced(std::min(at, file.size()))).frameCount;
+}
+
 QByteArray contentsOf(const QString& path)
 {
     QFile file(path);
@@ -208,20 +220,20 @@ bool runCase(const Case& list, int rounds, const std::vector<int>& encoderCounts
         std::fflush(stdout);
     }
 
-    const QByteArray alone = contentsOf(alonePath);
-    const qint64 frames = scanMp3Frames(alone).frameCount;
+    // The joins' frames against one encoder's join, whose finishing is the same.
+    const auto joinedFrames = [&](int encoders) {
+        return framesOf(contentsOf(folder.filePath(QStringLiteral("%1/Joined.mp3").arg(encoders))));
+    };
+    const qint64 frames = joinedFrames(encoderCounts.front());
     std::printf("%s: sox alone, median %.2f s\n", list.label, bench::median(aloneSeconds));
     for (const auto& [encoders, values] : ratios) {
-        // The joined file's tag and Info frame are not sox's: its frames
-        // are counted after them, the Info frame being one.
-        const QByteArray joined = contentsOf(folder.filePath(QStringLiteral("%1/Joined.mp3").arg(encoders)));
-        const qsizetype audioStart = joined.indexOf(alone.left(4));
-        const qint64 joinedFrames = audioStart < 0 ? 0 : scanMp3Frames(QByteArrayView(joined).sliced(audioStart)).frameCount;
-        const char* check = joinedFrames == frames ? "as many frames as sox alone" : "NOT AS MANY FRAMES";
+        const qint64 made = joinedFrames(encoders);
+        const QByteArray check = made == frames ? QStringLiteral("%1 frames").arg(made).toUtf8()
+                                                : QStringLiteral("%1 FRAMES, NOT %2").arg(made).arg(frames).toUtf8();
         std::printf("%s: %d encoder%s / sox alone, median %.3f (min %.3f, max %.3f); peak memory %.0f MB; %s\n",
                     list.label, encoders, encoders > 1 ? "s" : "", bench::median(values),
                     *std::min_element(values.begin(), values.end()), *std::max_element(values.begin(), values.end()),
-                    peaks[encoders], check);
+                    peaks[encoders], check.constData());
     }
     std::fflush(stdout);
     return true;
