@@ -13,6 +13,7 @@
 #include "finish/DiskSync.h"
 #include "finish/FinishJoinedFile.h"
 #include "tools/ToolArguments.h"
+#include "tools/encode/SoxEncoding.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,7 @@ double encodeOneHour(const QString& mp3Path)
                                        .arg(hourSeconds);
     QElapsedTimer clock;
     clock.start();
-    encoder.start(QStringLiteral("sox"), encodeArguments(QStringLiteral("128"), mp3Path));
+    encoder.start(QStringLiteral("sox"), encoderArguments(QStringLiteral("128"), mp3Path));
     decoder.start(QStringLiteral("ffmpeg"),
                   {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-filter_complex"),
                    noiseUnderTone, QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-f"),

@@ -190,6 +190,9 @@ _tessaloop()
     elif [[ $prev == --bitrate ]]; then
         paths=0
         _tessaloop_values '' "$cur" "${bitrates[@]}"
+    elif [[ $prev == --jobs || $cur == --jobs=* ]]; then
+        # A number of encoders: nothing to offer.
+        paths=0
     elif [[ $cur == --level=* ]]; then
         # The default first, then the usual loudness targets.
         paths=0
@@ -198,7 +201,7 @@ _tessaloop()
     elif [[ $cur == -* ]]; then
         paths=0
         _tessaloop_values '' "$cur" --join --list --null --quiet --bitrate --output --beside-first \
-            --no-chapters --level --level= -h --help --help-all -v --version
+            --no-chapters --level --level= --jobs -h --help --help-all -v --version
     else
         _tessaloop_names "$cur" mp3
     fi

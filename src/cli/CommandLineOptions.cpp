@@ -140,6 +140,13 @@ private:
             .arg(CommandLineOptions::quietestLevel)
             .arg(CommandLineOptions::loudestLevel),
         QStringLiteral("LUFS")};
+    const QCommandLineOption m_jobs{QStringLiteral("jobs"),
+        QStringLiteral("With --join: how many encoders run at once, 1 to %1 (default: one per core). "
+                       "With more than one, the audio is encoded in pieces of a minute that are "
+                       "spliced into one stream, and the audio waiting for them takes up to 23 MB per encoder "
+                       "and 23 MB more in memory. --jobs 1 encodes it whole with one encoder.")
+            .arg(CommandLineOptions::mostJobs),
+        QStringLiteral("N")};
 };
 
 // "--level" alone asks for the default level; Qt's parser wants a value
@@ -179,7 +186,8 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_list, m_null, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level});
+    m_parser.addOptions({m_join, m_list, m_null, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level,
+                         m_jobs});
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -244,6 +252,15 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options, CommandL
                                   .arg(CommandLineOptions::quietestLevel)
                                   .arg(CommandLineOptions::loudestLevel));
     }
+    if (m_parser.isSet(m_jobs)) {
+        const QString jobs = m_parser.value(m_jobs);
+        bool isNumber = false;
+        options.jobs = jobs.toInt(&isNumber);
+        if (!isNumber || options.jobs < 1 || options.jobs > CommandLineOptions::mostJobs)
+            return usageError(QStringLiteral("jobs '%1' is no number from 1 to %2")
+                                  .arg(jobs)
+                                  .arg(CommandLineOptions::mostJobs));
+    }
 
     if (m_parser.isSet(m_bitrate)) {
         const QString bitrate = m_parser.value(m_bitrate);
@@ -273,7 +290,7 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options, CommandL
 QString ArgumentReader::firstJoinOnlyOptionSet() const
 {
     for (const QCommandLineOption* option :
-         {&m_quiet, &m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level}) {
+         {&m_quiet, &m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level, &m_jobs}) {
         if (m_parser.isSet(*option))
             return option->names().constFirst();
     }
@@ -294,7 +311,7 @@ QString ArgumentReader::helpText() const
     const QString usage =
         QStringLiteral("Usage: %1 [options] [FILE|FOLDER]...\n"
                        "       %1 --join [--quiet] [--bitrate KBPS|same] [--output FOLDER | --beside-first] "
-                       "[--no-chapters] [--level[=LUFS]] FILE|FOLDER...\n"
+                       "[--no-chapters] [--level[=LUFS]] [--jobs N] FILE|FOLDER...\n"
                        "       %1 --list [--null] [--output FOLDER | --beside-first] FILE|FOLDER...")
             .arg(commandName);
     return usage + qtHelp.mid(qtHelp.indexOf(QLatin1Char('\n')));

@@ -43,6 +43,8 @@ struct CommandLineOptions {
     // Join: the integrated loudness in LUFS each input is brought to
     // ("--level[=LUFS]"); none leaves each input at its own.
     std::optional<double> level;
+    // Join: how many encoders run at once ("--jobs N"); 0: one per core.
+    int jobs = 0;
     // Help: the help text. Version: "Tessaloop X.Y.Z". UsageError: one line
     // naming the fault, then the help text. Ends with a newline; print as is.
     QString message;
@@ -51,6 +53,8 @@ struct CommandLineOptions {
     static constexpr double defaultLevel = -16;
     static constexpr double quietestLevel = -30;
     static constexpr double loudestLevel = -10;
+    // Each encoder holds pieces of the audio in memory: a bound on --jobs.
+    static constexpr int mostJobs = 64;
 };
 
 // The kbps values the window's bitrate list offers, lowest first.

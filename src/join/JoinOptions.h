@@ -9,6 +9,7 @@ namespace tessaloop {
 struct JoinOptions {
     bool chapters = true;        // a chapter per input in Joined.mp3
     std::optional<double> level; // LUFS each input is brought to; none: each as it is
+    int jobs = 0;                // encoders at once; 0: one per core
 };
 
 } // namespace tessaloop

@@ -5,6 +5,7 @@
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
 #include "join/JoinChecks.h"
+#include "join/SplicedPieces.h"
 #include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"
@@ -13,6 +14,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cmath>
 
@@ -32,14 +34,40 @@ void JoinedFileMaker::start(const Setup& setup)
     }
     OutputFile::removeLeftovers(folderOf(setup.outputPath), setup.inputs);
     m_output = std::make_unique<OutputFile>(setup.outputPath);
-    m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, setup.soxProgram, setup.bitrateText,
-                                             m_output->temporaryPath(), setup.options.level);
-    if (setup.followProgress) {
-        m_tools->followProgress();
-        connect(m_tools.get(), &JoinPipeline::progress, this, &JoinedFileMaker::progress);
+    const EncodingSetup encoding = encodingSetup(setup);
+    if (encoding.encoders > 1) {
+        m_splicedFile.setFileName(m_output->temporaryPath());
+        // Unbuffered: a write that fails (a full disk) fails the splice at once.
+        if (!m_splicedFile.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+            fail(QStringLiteral("\"%1\" cannot be written: %2.")
+                     .arg(m_output->finalPath(), m_splicedFile.errorString()));
+            m_output->discard();
+            return;
+        }
+        m_pieces = std::make_unique<SplicedPieces>(m_splicedFile);
     }
+    m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, encoding, m_pieces.get(), setup.options.level);
+    if (setup.followProgress)
+        connect(m_tools.get(), &JoinPipeline::progress, this, &JoinedFileMaker::progress);
     connect(m_tools.get(), &JoinPipeline::inputFailed, this, [this] { fail(m_tools->inputFailure()); });
     m_toolsStarted = m_tools->start();
+}
+
+// With one encoder, sox writes the partial file itself, as one encode of
+// the whole; with more, their pieces are spliced into it.
+EncodingSetup JoinedFileMaker::encodingSetup(const Setup& setup)
+{
+    const int jobs = setup.options.jobs > 0 ? setup.options.jobs : QThread::idealThreadCount();
+    EncodingSetup encoding;
+    encoding.soxProgram = setup.soxProgram;
+    encoding.bitrateText = setup.bitrateText;
+    encoding.encoders = std::max(jobs, 1);
+    encoding.followProgress = setup.followProgress;
+    if (encoding.encoders == 1)
+        encoding.outputPath = m_output->temporaryPath();
+    else
+        encoding.layout = splicedPieceLayout();
+    return encoding;
 }
 
 // An entry dragged into the walked part of the list since the check for
@@ -99,6 +127,7 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
             putInPlace();
     }
     m_tools->kill();
+    m_splicedFile.close();
     m_output->discard();
     return !interrupted;
 }
@@ -113,6 +142,7 @@ ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
         return m_tools->result();
     WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
     ToolResult result = m_runner.waitFor(*m_tools, counter);
+    m_splicedFile.close();
     if (result.succeeded()) {
         const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
         result = runStep(LastStep::Finishing, counter,
@@ -166,6 +196,7 @@ void JoinedFileMaker::cancel()
     m_cancelled = true;
     if (m_tools)
         m_tools->kill();
+    m_splicedFile.close();
     if (m_output)
         m_output->discard();
 }

@@ -4,6 +4,7 @@
 #include "join/LastStep.h"
 #include "tools/JoinPipeline.h"
 
+#include <QFile>
 #include <QString>
 
 #include <functional>
@@ -13,6 +14,7 @@ namespace tessaloop {
 
 class CommandRunner;
 class OutputFile;
+class SplicedPieces;
 class ProgressDisplay;
 struct WaitCounter;
 
@@ -78,6 +80,7 @@ signals:
 
 private:
     static QString whyToolsCannotStart(const Setup& setup);
+    EncodingSetup encodingSetup(const Setup& setup);
     ToolResult waitAndFinish(ProgressDisplay& bar, int entryCount);
     // Tells step, then runs work on a thread of its own and waits for it.
     ToolResult runStep(LastStep step, WaitCounter& counter, std::function<QString()> work);
@@ -89,6 +92,9 @@ private:
     bool m_toolsStarted = false;
     JoinOptions m_options;
     std::unique_ptr<OutputFile> m_output;
+    // With several encoders: the partial file, and the pieces spliced into it.
+    QFile m_splicedFile;
+    std::unique_ptr<SplicedPieces> m_pieces;
     std::unique_ptr<JoinPipeline> m_tools;
     QString m_failure;
     bool m_cancelled = false;

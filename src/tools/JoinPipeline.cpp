@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QSignalBlocker>
 #include <QTimer>
-#include <QRegularExpression>
 
 #include <algorithm>
 #include <utility>
@@ -19,9 +18,6 @@ namespace {
 
 // The decoder's exit code when its output has no reader any more.
 constexpr int decoderLostItsReader = 3;
-// Only the end of sox's error output matters: its last progress and, if it
-// fails, its reason. A long join's progress is not kept whole.
-constexpr qsizetype keptEncoderErrors = 16 * 1024;
 
 bool endedWell(const QProcess& process)
 {
@@ -30,21 +26,21 @@ bool endedWell(const QProcess& process)
 
 } // namespace
 
-JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText,
-                           QString encodedPath, std::optional<double> level)
-    : m_soxProgram(std::move(soxProgram))
+JoinPipeline::JoinPipeline(QString decoderProgram, const EncodingSetup& encoding, PieceConsumer* pieces,
+                           std::optional<double> level)
+    : m_encoding(encoding, pieces), m_followsProgress(encoding.followProgress)
 {
-    m_encoder.setProgram(m_soxProgram);
-    m_encoder.setArguments(encodeArguments(bitrateText, encodedPath));
-    m_encoder.setStandardOutputFile(QProcess::nullDevice());
     m_decoder.setProgram(decoderProgram);
-    m_decoder.setArguments(decoderArguments(m_soxProgram, level));
-    // The pipe's ends are the two processes' only: sox reads to the end of
-    // the audio when the decoder ends.
-    m_decoder.setStandardOutputProcess(&m_encoder);
-    ToolProcess::prepare(m_encoder);
+    m_decoder.setArguments(decoderArguments(encoding.soxProgram, level));
     ToolProcess::prepare(m_decoder);
-    QObject::connect(&m_encoder, &QProcess::finished, [this] { encoderFinished(); });
+    // The pipe's write end is the decoder's only: the stage reads to the
+    // end of the audio when the decoder ends.
+    m_encoding.takeStreamFrom(m_decoder);
+    m_encoding.setOnFinished([this] { encoderFinished(); });
+    QObject::connect(&m_encoding, &EncodingStage::progress, &m_encoding, [this](double seconds) {
+        m_secondsJoined = seconds;
+        tellProgress();
+    });
     QObject::connect(&m_decoder, &QProcess::finished, [this] { decoderFinished(); });
     QObject::connect(&m_decoder, &QProcess::readyReadStandardError, [this] { readDecoderReports(); });
 }
@@ -54,27 +50,18 @@ JoinPipeline::~JoinPipeline()
     kill();
 }
 
-void JoinPipeline::followProgress()
-{
-    m_followsProgress = true;
-    // sox's -S shows, among other things, the time of the audio read so far.
-    m_encoder.setArguments(QStringList{QStringLiteral("-S")} + m_encoder.arguments());
-    QObject::connect(&m_encoder, &QProcess::readyReadStandardError, &m_encoder,
-                     [this] { readEncoderProgress(); });
-}
-
 bool JoinPipeline::start()
 {
     if (m_stage != Stage::NotStarted)
         return m_stage == Stage::Running;
     m_stage = Stage::StartFailed;
-    if (!ToolProcess::startAndConfirm(m_encoder)) {
-        m_startFailure = toolCannotStartProblem(m_encoder.program(), m_encoder.errorString());
+    if (!m_encoding.start()) {
+        m_startFailure = m_encoding.result().failure;
         return false;
     }
     if (!ToolProcess::startAndConfirm(m_decoder, QIODevice::ReadWrite)) {
         m_startFailure = toolCannotStartProblem(m_decoder.program(), m_decoder.errorString());
-        ToolProcess::killNow(m_encoder);
+        m_encoding.kill();
         return false;
     }
     m_stage = Stage::Running;
@@ -88,6 +75,10 @@ void JoinPipeline::addInput(const QString& input)
     if (!start() || m_failedInput || m_decoder.state() != QProcess::Running)
         return;
     m_decoder.write(QFile::encodeName(input) + '\0');
+    // The decoder may have given the input before it whole already: the
+    // progress is this one's from now on, so that every input is told.
+    if (inputInHand() == m_inputs.size() - 1)
+        tellProgress();
 }
 
 void JoinPipeline::endInputs()
@@ -182,23 +173,6 @@ void JoinPipeline::noteEnded()
     reportFinished();
 }
 
-void JoinPipeline::readEncoderProgress()
-{
-    m_encoderErrors += m_encoder.readAllStandardError();
-    if (m_encoderErrors.size() > 2 * keptEncoderErrors)
-        m_encoderErrors = m_encoderErrors.right(keptEncoderErrors);
-    static const QRegularExpression readSoFar(
-        QStringLiteral("In:\\S+\\s+(\\d+):(\\d\\d):(\\d\\d(?:\\.\\d+)?)"));
-    QRegularExpressionMatch last;
-    for (const auto& match : readSoFar.globalMatch(QString::fromLatin1(m_encoderErrors.right(256))))
-        last = match;
-    if (!last.hasMatch())
-        return;
-    m_secondsJoined =
-        last.captured(1).toDouble() * 3600 + last.captured(2).toDouble() * 60 + last.captured(3).toDouble();
-    tellProgress();
-}
-
 void JoinPipeline::tellProgress()
 {
     if (m_followsProgress && !m_inputs.isEmpty())
@@ -229,16 +203,15 @@ JoinProgress JoinPipeline::progressNow() const
 
 bool JoinPipeline::isRunning() const
 {
-    return m_encoder.state() != QProcess::NotRunning || m_decoder.state() != QProcess::NotRunning;
+    return m_encoding.isRunning() || m_decoder.state() != QProcess::NotRunning;
 }
 
 void JoinPipeline::kill()
 {
     m_killed = true;
-    for (QProcess* process : {&m_decoder, &m_encoder}) {
-        if (process->state() != QProcess::NotRunning)
-            ToolProcess::killNow(*process);
-    }
+    if (m_decoder.state() != QProcess::NotRunning)
+        ToolProcess::killNow(m_decoder);
+    m_encoding.kill();
 }
 
 // The decoder took every input and ended well after the last: the two
@@ -265,41 +238,21 @@ QString JoinPipeline::decoderFailure() const
         .arg(input);
 }
 
-QString JoinPipeline::encoderFailure(const ToolResult& result) const
-{
-    // sox says FAIL, and may still end with exit code 0, when it cannot
-    // write the output (a full disk): the file then lacks audio.
-    const QString said = lastLineContaining(result.errorOutput, QStringLiteral("sox FAIL"));
-    if (m_encoder.exitStatus() == QProcess::CrashExit || m_killed)
-        return said.isEmpty() ? QStringLiteral("sox was stopped before it had joined all the audio.") : said;
-    if (!said.isEmpty())
-        return said;
-    if (result.exitCode != 0)
-        return result.failureReason();
-    // sox stops reading, and still says nothing, when it cannot write.
-    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
-        return QStringLiteral("sox ended before all the audio was joined.");
-    return {};
-}
-
 ToolResult JoinPipeline::result()
 {
-    ToolResult result;
     if (m_stage == Stage::StartFailed) {
+        ToolResult result;
         result.exitCode = ToolResult::noExitCode;
         result.errorOutput = m_startFailure;
         result.failure = m_startFailure;
         return result;
     }
+    // sox stops reading, and still says nothing, when it cannot write.
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+        m_encoding.noteWriterLostItsReader();
+    ToolResult result = m_encoding.result();
     result.started = true;
-    result.exitCode = m_encoder.exitCode();
-    result.crashed = m_encoder.exitStatus() == QProcess::CrashExit || m_killed;
-    // Without the progress lines, sox's last line is its reason.
-    static const QRegularExpression progressLine(QStringLiteral("\\rIn:[^\\r\\n]*"));
-    m_encoderErrors += m_encoder.readAllStandardError();
-    result.errorOutput = QString::fromLocal8Bit(m_encoderErrors).remove(progressLine);
     // A failing sox is the cause; the decoder then only lost its reader.
-    result.failure = encoderFailure(result);
     m_failedAtAnInput = result.failure.isEmpty() && !decoderFailure().isEmpty();
     if (m_failedAtAnInput)
         result.failure = decoderFailure();

@@ -4,6 +4,7 @@
 #include "tools/JoinProgress.h"
 #include "finish/JoinedInput.h"
 #include "tools/Waitable.h"
+#include "tools/encode/EncodingStage.h"
 
 #include <QList>
 #include <QProcess>
@@ -16,8 +17,10 @@ namespace tessaloop {
 // The tool phase of a join: one decoder process (tessaloop-decode) takes the
 // inputs one by one as they are handed to it, and decodes each in turn, in
 // list order, without its encoder delay and padding and brought to 48000 Hz
-// stereo, into one pipe; sox reads the pipe and encodes the joined audio into
-// the output at the chosen bitrate. The chain can start before the list is
+// stereo, into one pipe; the encoding stage (encode/EncodingStage.h) reads
+// the pipe and encodes the joined audio at the chosen bitrate, with one sox
+// into the output or with several, in pieces, handed to a PieceConsumer that
+// splices them into it. The chain can start before the list is
 // complete, so the work goes on while the window walks the list. After each
 // input the decoder tells how many sample frames it gave and what its tags
 // say; one input is open at a time, whatever the length of the list or of
@@ -30,14 +33,13 @@ class JoinPipeline : public QObject, public Waitable {
     Q_OBJECT
 public:
 
-    // level: the loudness in LUFS each input is brought to; none leaves them
-    // as they are.
-    JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath,
+    // encoding: how the stage encodes (with followProgress, progress() is
+    // told); pieces: where its pieces go with more than one encoder, which
+    // must outlive the pipeline. level: the loudness in LUFS each input is
+    // brought to; none leaves them as they are.
+    JoinPipeline(QString decoderProgram, const EncodingSetup& encoding, PieceConsumer* pieces = nullptr,
                  std::optional<double> level = std::nullopt);
     ~JoinPipeline() override;
-
-    // Asks sox for its progress and tells it as progress(); before start().
-    void followProgress();
 
     // Starts sox and the decoder; after the first call it only says whether
     // they started.
@@ -81,16 +83,13 @@ private:
     void decoderFinished();
     void encoderFinished();
     void noteEnded();
-    void readEncoderProgress();
     void tellProgress();
     bool decoderGaveEverything() const;
     QString decoderFailure() const;
-    QString encoderFailure(const ToolResult& result) const;
     qsizetype inputInHand() const { return m_decoded.size(); }
     JoinProgress progressNow() const;
 
-    QString m_soxProgram;
-    QProcess m_encoder;
+    EncodingStage m_encoding;
     QProcess m_decoder;
     Stage m_stage = Stage::NotStarted;
     QStringList m_inputs;
@@ -108,7 +107,6 @@ private:
     QString m_startFailure;
     bool m_followsProgress = false;
     QByteArray m_decoderLine;   // a report line not yet whole
-    QByteArray m_encoderErrors; // read as it comes while progress is followed
     double m_secondsJoined = 0;
 };
 

@@ -14,10 +14,6 @@ QString relativeMarked(const QString& path, const QString& prefix)
     return path.isEmpty() || QDir::isAbsolutePath(path) ? path : prefix + path;
 }
 
-// The raw audio between ffmpeg and sox.
-const QString rawSampleRate = QString::number(outputSampleRate);
-const QString rawChannels = QString::number(outputChannels);
-
 QStringList localFileInput(const QString& path)
 {
     return {QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
@@ -56,16 +52,6 @@ QStringList decoderArguments(const QString& soxProgram, std::optional<double> le
     if (level)
         arguments += {QStringLiteral("--level"), QString::number(*level, 'f', 2)};
     return arguments;
-}
-
-QStringList encodeArguments(const QString& bitrateText, const QString& outputPath)
-{
-    return {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"), QStringLiteral("signed-integer"),
-            QStringLiteral("-b"), QStringLiteral("32"), QStringLiteral("-L"), QStringLiteral("-r"), rawSampleRate,
-            QStringLiteral("-c"), rawChannels, QStringLiteral("-"),
-            QStringLiteral("-c"), rawChannels, QStringLiteral("-r"), rawSampleRate,
-            QStringLiteral("-C"), encoderBitrate(bitrateText), QStringLiteral("--no-glob"),
-            soxFileArgument(outputPath)};
 }
 
 QString encoderBitrate(const QString& bitrateText)

@@ -28,10 +28,7 @@ bool isPlaylistName(const QString& path);
 // format). With a level, it brings each input to that loudness in LUFS.
 QStringList decoderArguments(const QString& soxProgram, std::optional<double> level = std::nullopt);
 
-// sox reads that raw audio from its standard input and encodes it into one
-// MP3 file: -c 2 -r 48000 -C <encoderBitrate(bitrateText)> <output>, with
-// "--no-glob" so that sox expands no wildcards in the name.
-QStringList encodeArguments(const QString& bitrateText, const QString& outputPath);
+// How sox encodes that raw audio: encode/SoxEncoding.h.
 
 // The bitrate that the encoder is given for the chosen one: the lowest that
 // an MP3 at 48000 Hz has where the choice is lower. LAME writes frames of

@@ -146,6 +146,7 @@ runs()
 
 bitrates=(8 16 24 32 40 48 56 64 80 96 112 128 144 160 192 224 256 320 same)
 answers 'tessaloop --b'                     --beside-first --bitrate
+answers 'tessaloop --j'                     --jobs --join
 answers 'tessaloop --l'                     --level --level= --list
 answers 'tessaloop --n'                     --no-chapters --null
 answers 'tessaloop --join --he'             --help --help-all

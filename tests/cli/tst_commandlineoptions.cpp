@@ -38,6 +38,8 @@ private slots:
     void chaptersUnlessNoChapters();
     void level_data();
     void level();
+    void jobs_data();
+    void jobs();
     void usageError_data();
     void usageError();
     void help_data();
@@ -204,6 +206,24 @@ void TestCommandLineOptions::level()
     QTEST(options.level, "level");
 }
 
+void TestCommandLineOptions::jobs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("none: one per core") << QStringList{"--join", "a.mp3"} << 0;
+    QTest::newRow("one") << QStringList{"--join", "--jobs", "1", "a.mp3"} << 1;
+    QTest::newRow("= form") << QStringList{"--join", "--jobs=3", "a.mp3"} << 3;
+    QTest::newRow("most") << QStringList{"--join", "a.mp3", "--jobs", "64"} << 64;
+}
+
+void TestCommandLineOptions::jobs()
+{
+    QFETCH(QStringList, arguments);
+    const CommandLineOptions options = parseCommandLine(withProgram(arguments), here);
+    QCOMPARE(options.mode, CommandLineMode::Join);
+    QTEST(options.jobs, "jobs");
+}
+
 void TestCommandLineOptions::listAndQuiet_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -288,6 +308,11 @@ void TestCommandLineOptions::usageError_data()
     QTest::newRow("level too loud") << QStringList{"--join", "--level=-9", "a.mp3"} << "'-9'";
     QTest::newRow("level not a loudness") << QStringList{"--join", "--level=nan", "a.mp3"} << "'nan'";
     QTest::newRow("level's value apart") << QStringList{"--join", "--level", "-20", "a.mp3"} << "'20'";
+    QTest::newRow("--jobs without --join") << QStringList{"--jobs", "2", "a.mp3"} << "--jobs";
+    QTest::newRow("jobs zero") << QStringList{"--join", "--jobs", "0", "a.mp3"} << "'0'";
+    QTest::newRow("jobs too many") << QStringList{"--join", "--jobs=65", "a.mp3"} << "'65'";
+    QTest::newRow("jobs not a number") << QStringList{"--join", "--jobs", "all", "a.mp3"} << "'all'";
+    QTest::newRow("jobs without value") << QStringList{"--join", "a.mp3", "--jobs"} << "--jobs";
 }
 
 void TestCommandLineOptions::usageError()

@@ -391,10 +391,12 @@ void TestJoinJob::cancelStopsToolsAndLeavesNothing()
     QFETCH(QByteArray, script);
     const QString pidFile = path(QStringLiteral("tool.pid"));
     qputenv("PID_FILE", QFile::encodeName(pidFile));
-    if (stalledTool == QLatin1String("tessaloop-decode"))
+    if (stalledTool == QLatin1String("tessaloop-decode")) {
         replaceDecoder(script);
-    else
+    } else {
         bundleFakeTool(stalledTool, script);
+        m_job->setOptions({.jobs = 1}); // the stand-in writes the joined file itself
+    }
     m_controls.files = {tone(QStringLiteral("a.mp3"), {.seconds = 0.3})};
     const QString older = QDir(outputFolder()).filePath(QStringLiteral("Joined.mp3"));
     QVERIFY(writeFile(older, "an older join"));

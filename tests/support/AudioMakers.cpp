@@ -2,6 +2,7 @@
 
 #include "ToolRunner.h"
 #include "tools/ToolArguments.h"
+#include "tools/encode/SoxEncoding.h"
 
 #include <QDir>
 #include <QFile>
@@ -99,7 +100,7 @@ bool makeFixedBitrateMp3(const QString& path, const QString& wavPath, int kbps)
 
 bool encodeWithSox(const Pcm& pcm, int kbps, const QString& mp3Path)
 {
-    return runTool(QStringLiteral("sox"), encodeArguments(QString::number(kbps), mp3Path), pcm.bytes).has_value();
+    return runTool(QStringLiteral("sox"), encoderArguments(QString::number(kbps), mp3Path), pcm.bytes).has_value();
 }
 
 QByteArray soxEncoded(const Pcm& pcm, int kbps, const QString& mp3Path)

@@ -98,9 +98,11 @@ public:
 
     // A stand-in for sox: it reads the decoded audio to its end, as sox
     // does, then runs the join's body, with $output set to the file it is to
-    // write.
+    // write. The join then has one encoder, the one sox that writes the
+    // joined file itself.
     void bundleFakeSox(const QByteArray& joinBody)
     {
+        m_job->setOptions({.jobs = 1});
         bundleFakeTool(QStringLiteral("sox"), "#!/bin/sh\n"
                                               "for output; do :; done\n"
                                               "cat > /dev/null\n"

@@ -2,6 +2,7 @@
 #include "ReferenceDecode.h"
 
 #include "tools/ToolArguments.h"
+#include "tools/encode/SoxEncoding.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -75,7 +76,7 @@ void TestToolArguments::probeReadsOneLocalAudioFile()
 
 void TestToolArguments::encoderReadsThePipeIntoTheOutput()
 {
-    QCOMPARE(encodeArguments(QStringLiteral("192"), QStringLiteral("-out/Joined-1.partial.mp3")),
+    QCOMPARE(encoderArguments(QStringLiteral("192"), QStringLiteral("-out/Joined-1.partial.mp3")),
              (QStringList{QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
                           QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("32"),
                           QStringLiteral("-L"), QStringLiteral("-r"), QStringLiteral("48000"),
@@ -105,7 +106,7 @@ void TestToolArguments::encoderRateForTheChosenRate_data()
 void TestToolArguments::encoderRateForTheChosenRate()
 {
     QFETCH(QString, chosen);
-    const QStringList arguments = encodeArguments(chosen, QStringLiteral("/out/Joined.mp3"));
+    const QStringList arguments = encoderArguments(chosen, QStringLiteral("/out/Joined.mp3"));
     const qsizetype at = arguments.indexOf(QStringLiteral("-C"));
     QVERIFY(at >= 0 && at + 1 < arguments.size());
     QTEST(arguments.at(at + 1), "encoder");
