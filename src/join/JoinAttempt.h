@@ -9,10 +9,14 @@
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
 #include "tools/InterruptibleWait.h"
+#include "join/JoinChecks.h"
 #include "join/JoinControls.h"
 #include "join/JoinedFileMaker.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolStaging.h"
+
+#include <functional>
+#include <optional>
 
 namespace tessaloop {
 
@@ -51,21 +55,12 @@ public:
     }
 
 private:
-    // What a check before the walk found.
-    enum class Check {
-        Passed,
-        Missing, // no files, or no output folder: said by its own statement
-        Refused, // said by the check itself
-    };
-
     void handle(Trap& trap);
     bool passesChecks(Trap& trap);
+    bool passes(Trap& trap, int line, int missingLine, const std::function<QList<Refusal>()>& check);
     void walk(Trap& trap);
     void chooseOutput(Trap& trap);
     void tellOutcome(Trap& trap);
-    Check checkList();
-    Check checkOutputFolder();
-    Check refuseIf(const QString& problem);
     void readEntry();
     JoinedFileMaker::Setup setup() const;
     // A wait cut short by anything but a cancel or a failure means the

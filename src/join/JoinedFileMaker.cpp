@@ -9,7 +9,7 @@
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolArguments.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

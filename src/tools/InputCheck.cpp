@@ -1,7 +1,8 @@
 #include "tools/InputCheck.h"
 
 #include "tools/DecoderReports.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
+#include "tools/ToolProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -46,7 +47,10 @@ QList<RefusedInput> checkInputs(const QString& decoderProgram, const QString& so
     if (!soxProgram.isEmpty())
         arguments += {QStringLiteral("--sox"), soxProgram};
     QProcess decoder;
-    decoder.start(decoderProgram, arguments);
+    decoder.setProgram(decoderProgram);
+    decoder.setArguments(arguments);
+    ToolProcess::prepare(decoder);
+    decoder.start();
     if (!decoder.waitForStarted(-1))
         return {{-1, toolCannotStartProblem(decoderProgram, decoder.errorString())}};
     decoder.write(pathsForDecoder(inputs));

@@ -3,7 +3,7 @@
 #include "tools/CommandRunner.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolArguments.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
 
 #include <QFile>
 #include <QSignalBlocker>
