@@ -40,7 +40,7 @@ int HeadlessJoin::run()
     KeptMessages messages;
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
-    job.setOptions({.chapters = m_options.chapters, .level = m_options.level});
+    job.setOptions(m_options);
 
     std::unique_ptr<ConsoleProgress> progress;
     QTimer clockTick;

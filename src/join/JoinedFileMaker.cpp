@@ -33,7 +33,7 @@ void JoinedFileMaker::start(const Setup& setup)
     OutputFile::removeLeftovers(folderOf(setup.outputPath), setup.inputs);
     m_output = std::make_unique<OutputFile>(setup.outputPath);
     m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, setup.soxProgram, setup.bitrateText,
-                                             m_output->temporaryPath(), setup.options.level);
+                                             m_output->temporaryPath(), setup.options);
     if (setup.followProgress) {
         m_tools->followProgress();
         connect(m_tools.get(), &JoinPipeline::progress, this, &JoinedFileMaker::progress);
@@ -114,10 +114,10 @@ ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
     WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
     ToolResult result = m_runner.waitFor(*m_tools, counter);
     if (result.succeeded()) {
-        const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
         result = runStep(LastStep::Finishing, counter,
-                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
-                             return finishJoinedFile(path, inputs, options);
+                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(),
+                          options = m_options, loudness = m_tools->joinedLoudness()] {
+                             return finishJoinedFile(path, inputs, options, loudness);
                          });
     }
     if (result.succeeded())

@@ -31,14 +31,14 @@ bool endedWell(const QProcess& process)
 } // namespace
 
 JoinPipeline::JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText,
-                           QString encodedPath, std::optional<double> level)
+                           QString encodedPath, const JoinOptions& options)
     : m_soxProgram(std::move(soxProgram))
 {
     m_encoder.setProgram(m_soxProgram);
     m_encoder.setArguments(encodeArguments(bitrateText, encodedPath));
     m_encoder.setStandardOutputFile(QProcess::nullDevice());
     m_decoder.setProgram(decoderProgram);
-    m_decoder.setArguments(decoderArguments(m_soxProgram, level));
+    m_decoder.setArguments(decoderArguments(m_soxProgram, options));
     // The pipe's ends are the two processes' only: sox reads to the end of
     // the audio when the decoder ends.
     m_decoder.setStandardOutputProcess(&m_encoder);

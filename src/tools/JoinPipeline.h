@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/JoinOptions.h"
 #include "tools/DecoderReports.h"
 #include "tools/JoinProgress.h"
 #include "finish/JoinedInput.h"
@@ -30,10 +31,9 @@ class JoinPipeline : public QObject, public Waitable {
     Q_OBJECT
 public:
 
-    // level: the loudness in LUFS each input is brought to; none leaves them
-    // as they are.
+    // options: how to join (the decoder brings each input to their level).
     JoinPipeline(QString decoderProgram, QString soxProgram, QString bitrateText, QString encodedPath,
-                 std::optional<double> level = std::nullopt);
+                 const JoinOptions& options = {});
     ~JoinPipeline() override;
 
     // Asks sox for its progress and tells it as progress(); before start().

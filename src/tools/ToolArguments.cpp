@@ -50,11 +50,11 @@ bool isPlaylistName(const QString& path)
     return true;
 }
 
-QStringList decoderArguments(const QString& soxProgram, std::optional<double> level)
+QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options)
 {
     QStringList arguments{QStringLiteral("--sox"), soxProgram};
-    if (level)
-        arguments += {QStringLiteral("--level"), QString::number(*level, 'f', 2)};
+    if (options.level)
+        arguments += {QStringLiteral("--level"), QString::number(*options.level, 'f', 2)};
     return arguments;
 }
 

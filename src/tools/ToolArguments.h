@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/JoinOptions.h"
 #include "formats/DecoderStream.h"
 
 #include <QString>
@@ -26,7 +27,7 @@ bool isPlaylistName(const QString& path);
 // decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
 // format). With a level, it brings each input to that loudness in LUFS.
-QStringList decoderArguments(const QString& soxProgram, std::optional<double> level = std::nullopt);
+QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options = {});
 
 // sox reads that raw audio from its standard input and encodes it into one
 // MP3 file: -c 2 -r 48000 -C <encoderBitrate(bitrateText)> <output>, with
