@@ -1,6 +1,7 @@
 #include "join/JoinJob.h"
 
 #include "common/Paths.h"
+#include "common/Product.h"
 #include "join/JoinAttempt.h"
 #include "join/JoinChecks.h"
 #include "tools/ToolLookup.h"
@@ -101,7 +102,7 @@ void JoinJob::Attempt::walk(Trap& trap)
 // the next statement, as every failed statement does.
 void JoinJob::Attempt::chooseOutput(Trap& trap)
 {
-    const QString joinedName = QStringLiteral("Joined.mp3");
+    const QString& joinedName = joinedFileName();
     m_firstEntry = m_currentEntry;
     const bool inChosenFolder =
         trap.when(152, [this] { return controls().saveToFolderSelected(); })

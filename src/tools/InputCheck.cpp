@@ -1,6 +1,7 @@
 #include "tools/InputCheck.h"
 
 #include "tools/DecoderReports.h"
+#include "tools/ToolArguments.h"
 #include "tools/ToolProblems.h"
 #include "tools/ToolProcess.h"
 
@@ -43,12 +44,9 @@ QList<RefusedInput> checkInputs(const QString& decoderProgram, const QString& so
         return {};
     if (decoderProgram.isEmpty())
         return {{-1, missingDecoderProblem()}};
-    QStringList arguments{QStringLiteral("--check")};
-    if (!soxProgram.isEmpty())
-        arguments += {QStringLiteral("--sox"), soxProgram};
     QProcess decoder;
     decoder.setProgram(decoderProgram);
-    decoder.setArguments(arguments);
+    decoder.setArguments(decoderCheckArguments(soxProgram));
     ToolProcess::prepare(decoder);
     decoder.start();
     if (!decoder.waitForStarted(-1))

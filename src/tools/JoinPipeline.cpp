@@ -4,6 +4,7 @@
 #include "tools/ToolProcess.h"
 #include "tools/ToolArguments.h"
 #include "tools/ToolProblems.h"
+#include "formats/DecoderCommandLine.h"
 
 #include <QFile>
 #include <QSignalBlocker>
@@ -17,8 +18,6 @@ namespace tessaloop {
 
 namespace {
 
-// The decoder's exit code when its output has no reader any more.
-constexpr int decoderLostItsReader = 3;
 // Only the end of sox's error output matters: its last progress and, if it
 // fails, its reason. A long join's progress is not kept whole.
 constexpr qsizetype keptEncoderErrors = 16 * 1024;
@@ -277,7 +276,7 @@ QString JoinPipeline::encoderFailure(const ToolResult& result) const
     if (result.exitCode != 0)
         return result.failureReason();
     // sox stops reading, and still says nothing, when it cannot write.
-    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderExit::outputLost)
         return QStringLiteral("sox ended before all the audio was joined.");
     return {};
 }

@@ -1,6 +1,7 @@
 #include "tools/ToolArguments.h"
 
 #include "formats/AudioContainers.h"
+#include "formats/DecoderCommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,6 +24,11 @@ QStringList localFileInput(const QString& path)
     return {QStringLiteral("-nostdin"), QStringLiteral("-protocol_whitelist"), QStringLiteral("file"),
             QStringLiteral("-format_whitelist"), QLatin1String(audioContainerFormats),
             QStringLiteral("-i"), ffmpegFileArgument(path)};
+}
+
+QString optionName(std::string_view option)
+{
+    return QString::fromLatin1(option.data(), qsizetype(option.size()));
 }
 
 } // namespace
@@ -50,11 +56,19 @@ bool isPlaylistName(const QString& path)
     return true;
 }
 
+QStringList decoderCheckArguments(const QString& soxProgram)
+{
+    QStringList arguments{optionName(decoderOption::check)};
+    if (!soxProgram.isEmpty())
+        arguments += {optionName(decoderOption::sox), soxProgram};
+    return arguments;
+}
+
 QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options)
 {
-    QStringList arguments{QStringLiteral("--sox"), soxProgram};
+    QStringList arguments{optionName(decoderOption::sox), soxProgram};
     if (options.level)
-        arguments += {QStringLiteral("--level"), QString::number(*options.level, 'f', 2)};
+        arguments += {optionName(decoderOption::level), QString::number(*options.level, 'f', 2)};
     return arguments;
 }
 

@@ -28,6 +28,9 @@ bool isPlaylistName(const QString& path);
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
 // format). With a level, it brings each input to that loudness in LUFS.
 QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options = {});
+// The decoder checks its inputs as a join would, decoding none; sox, if
+// any, for what FFmpeg cannot read.
+QStringList decoderCheckArguments(const QString& soxProgram);
 
 // sox reads that raw audio from its standard input and encodes it into one
 // MP3 file: -c 2 -r 48000 -C <encoderBitrate(bitrateText)> <output>, with
