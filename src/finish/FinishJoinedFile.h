@@ -1,7 +1,7 @@
 #pragma once
 
 #include "common/JoinOptions.h"
-#include "finish/JoinedInput.h"
+#include "tools/JoinedInput.h"
 
 #include <QList>
 #include <QString>

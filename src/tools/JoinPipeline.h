@@ -3,7 +3,7 @@
 #include "common/JoinOptions.h"
 #include "tools/DecoderReports.h"
 #include "tools/JoinProgress.h"
-#include "finish/JoinedInput.h"
+#include "tools/JoinedInput.h"
 #include "tools/Waitable.h"
 
 #include <QList>
