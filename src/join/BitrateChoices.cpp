@@ -20,4 +20,11 @@ const QStringList& bitrateItems()
     return items;
 }
 
+bool isBitrate(const QString& text)
+{
+    bool isNumber = false;
+    const int kbps = text.toInt(&isNumber);
+    return isNumber && kbps > 0;
+}
+
 } // namespace tessaloop

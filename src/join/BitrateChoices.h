@@ -13,4 +13,8 @@ const QList<int>& offeredKbps();
 // highest down, each as "<digits> kbps".
 const QStringList& bitrateItems();
 
+// True for a bitrate a join can encode at, as sox takes it after "-C": a
+// whole number of kbps.
+bool isBitrate(const QString& text);
+
 } // namespace tessaloop

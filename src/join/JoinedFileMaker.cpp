@@ -4,6 +4,7 @@
 #include "tools/BackgroundTask.h"
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
+#include "join/BitrateChoices.h"
 #include "join/JoinChecks.h"
 #include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
