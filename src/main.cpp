@@ -9,7 +9,7 @@
 #include "gui/QtSettingsStore.h"
 #include "gui/SingleInstance.h"
 #include "gui/StartupHelpers.h"
-#include "cli/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 #include "filelist/SampleFiles.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "cli/ConsoleProgress.h"
 #include "cli/KeptMessages.h"
 #include "cli/StandardStreams.h"
-#include "cli/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 #include "join/JoinEstimate.h"
 #include "join/JoinJob.h"
 
