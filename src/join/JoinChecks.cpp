@@ -2,8 +2,8 @@
 
 #include "common/Paths.h"
 #include "join/JoinControls.h"
+#include "join/PlaylistName.h"
 #include "finish/OutputFile.h"
-#include "tools/ToolArguments.h"
 
 #include <QFile>
 

@@ -6,6 +6,7 @@
 #include "tools/CommandRunner.h"
 #include "join/BitrateChoices.h"
 #include "join/JoinChecks.h"
+#include "join/PlaylistName.h"
 #include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"

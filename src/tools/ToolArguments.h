@@ -18,11 +18,6 @@ namespace tessaloop {
 QString soxFileArgument(const QString& path);
 QString ffmpegFileArgument(const QString& path);
 
-// True for a playlist's name (".m3u", ".m3u8" or ".pls" in any letter case,
-// also before a trailing "?..."): a list of other files or web addresses,
-// not audio, and never opened by a join.
-bool isPlaylistName(const QString& path);
-
 // The decoder (tessaloop-decode) takes its inputs on its standard input and
 // decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
