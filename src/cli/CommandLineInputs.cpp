@@ -1,6 +1,7 @@
 #include "cli/CommandLineInputs.h"
 
 #include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "common/Paths.h"
 #include "common/Product.h"
 #include "filelist/FileList.h"
