@@ -3,13 +3,13 @@
 #include "cli/HeadlessJoin.h"
 #include "cli/JoinPreview.h"
 #include "cli/StandardStreams.h"
+#include "common/TerminationSignals.h"
 #include "gui/adapters/QtDialogs.h"
 #include "gui/adapters/QtSettingsStore.h"
 #include "gui/desktop/DefaultSessionBus.h"
 #include "gui/desktop/SingleInstance.h"
 #include "gui/startup/StartupHelpers.h"
 #include "gui/window/MainWindow.h"
-#include "cli/TerminationSignals.h"
 #include "filelist/SampleFiles.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 
 namespace tessaloop {
 
-ChosenControls::ChosenControls(QStringList inputs, const CommandLineOptions& options)
+ChosenControls::ChosenControls(QStringList inputs, const JoinOptions& options)
     : m_inputs(std::move(inputs)), m_besideFirst(options.besideFirst)
 {
     // The folder check looks at the folder box whichever option is chosen:

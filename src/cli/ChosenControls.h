@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/CommandLineOptions.h"
+#include "common/JoinOptions.h"
 #include "common/ProgressDisplay.h"
 #include "join/JoinControls.h"
 
@@ -23,7 +23,7 @@ private:
 // The choices of the window, made on the command line.
 class ChosenControls : public JoinControls {
 public:
-    ChosenControls(QStringList inputs, const CommandLineOptions& options);
+    ChosenControls(QStringList inputs, const JoinOptions& options);
 
     int fileCount() const override { return int(m_inputs.size()); }
     QString fileAt(int position) const override { return m_inputs.at(position - 1); }

@@ -1,7 +1,9 @@
 #include "cli/CommandLineInputs.h"
 
 #include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "common/Paths.h"
+#include "common/Product.h"
 #include "filelist/FileList.h"
 #include "filelist/FolderTreeAdd.h"
 
@@ -33,7 +35,7 @@ CollectedInputs collectInputs(const CommandLineOptions& options, FILE* err)
         return {inputs, whole};
 
     const QString output =
-        QFileInfo(joinPath(outputFolderFor(options, inputs.first()), QStringLiteral("Joined.mp3"))).canonicalFilePath();
+        QFileInfo(joinPath(outputFolderFor(options, inputs.first()), joinedFileName())).canonicalFilePath();
     QStringList kept;
     for (qsizetype i = 0; i < inputs.size(); ++i) {
         if (!fromScan.at(i) || output.isEmpty() || QFileInfo(inputs.at(i)).canonicalFilePath() != output)

@@ -1,16 +1,19 @@
 #include "cli/CommandLineOptions.h"
 
 #include "common/Product.h"
+#include "join/JoinOptionTable.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <utility>
+#include <vector>
 
 namespace tessaloop {
 
 namespace {
 
 const QString commandName = QStringLiteral("tessaloop");
-const QString sameAsFirstFile = QStringLiteral("same");
 
 // An option that QGuiApplication or QApplication reads from argv itself.
 struct QtOwnOption {
@@ -53,24 +56,6 @@ QString qtOwnOptionsHelp()
     return text;
 }
 
-QString offeredKbpsText()
-{
-    QStringList numbers;
-    for (const int kbps : offeredKbps())
-        numbers.append(QString::number(kbps));
-    return numbers.join(QLatin1Char(' '));
-}
-
-// The kbps value that text writes plainly ("128", not "0128" or "128k").
-std::optional<int> offeredKbpsWrittenAs(const QString& text)
-{
-    for (const int kbps : offeredKbps()) {
-        if (text == QString::number(kbps))
-            return kbps;
-    }
-    return std::nullopt;
-}
-
 // Qt's parser error ("Unknown option 'bogus'.", "Missing value after
 // '--output'.") as the tail of a one-line message.
 QString asMessageTail(const QString& errorText)
@@ -103,6 +88,7 @@ private:
     QString firstJoinOnlyOptionSet() const;
     CommandLineOptions usageError(const QString& fault) const;
     QString helpText() const;
+    const QCommandLineOption& flagOf(JoinOptionKey key) const;
 
     QCommandLineParser m_parser;
     const QCommandLineOption m_help;
@@ -119,60 +105,25 @@ private:
                        "< <(tessaloop --list --null ...)\".")};
     const QCommandLineOption m_quiet{QStringLiteral("quiet"),
         QStringLiteral("With --join: prints only failures and the path of Joined.mp3, no progress.")};
-    const QCommandLineOption m_bitrate{QStringLiteral("bitrate"),
-        QStringLiteral("With --join: the bitrate of Joined.mp3 in kbps, one of ") + offeredKbpsText()
-            + QStringLiteral(" (default %1), or \"same\" for the bitrate of the first file.")
-                  .arg(CommandLineOptions::defaultKbps),
-        QStringLiteral("KBPS|same")};
-    const QCommandLineOption m_output{QStringLiteral("output"),
-        QStringLiteral("With --join: the folder to save Joined.mp3 in (default: the current folder)."),
-        QStringLiteral("FOLDER")};
-    const QCommandLineOption m_besideFirst{QStringLiteral("beside-first"),
-        QStringLiteral("With --join: saves Joined.mp3 in the folder of the first file.")};
-    const QCommandLineOption m_noChapters{QStringLiteral("no-chapters"),
-        QStringLiteral("With --join: no chapter per file in Joined.mp3 (some music players list "
-                       "chapters as tracks of their own).")};
-    const QCommandLineOption m_level{QStringLiteral("level"),
-        QStringLiteral("With --join, as --level or --level=LUFS: brings every file to one loudness, "
-                       "%1 LUFS unless told (%2 to %3), its peaks kept at or below -1 dBTP; each file "
-                       "is then decoded twice.")
-            .arg(CommandLineOptions::defaultLevel)
-            .arg(CommandLineOptions::quietestLevel)
-            .arg(CommandLineOptions::loudestLevel),
-        QStringLiteral("LUFS")};
-    const QCommandLineOption m_jobs{QStringLiteral("jobs"),
-        QStringLiteral("With --join: how many encoders run at once, 1 to %1 (default: one per core). "
-                       "With more than one, the audio is encoded in pieces of a minute that are "
-                       "spliced into one stream, and the audio waiting for them takes up to 23 MB per encoder "
-                       "and 23 MB more in memory. --jobs 1 encodes it whole with one encoder.")
-            .arg(CommandLineOptions::mostJobs),
-        QStringLiteral("N")};
+    // The join's options, a row of the table each, in its order.
+    std::vector<std::pair<const JoinOptionRow*, QCommandLineOption>> m_joinOptions;
 };
 
-// "--level" alone asks for the default level; Qt's parser wants a value
-// for an option that can take one, so it is given here. After "--" every
-// argument is an entry.
-QStringList withLevelValue(const QStringList& arguments)
+// A flag whose value may be left out ("--level" alone) gets its bare value:
+// Qt's parser wants a value for an option that can take one. After "--"
+// every argument is an entry.
+QStringList withBareValues(const QStringList& arguments)
 {
     QStringList given = arguments;
     for (QString& argument : given) {
         if (argument == QLatin1String("--"))
             break;
-        if (argument == QLatin1String("--level"))
-            argument += QStringLiteral("=%1").arg(CommandLineOptions::defaultLevel);
+        for (const JoinOptionRow& row : joinOptionTable()) {
+            if (!row.bareValue.isEmpty() && argument == QLatin1String("--") + row.flag)
+                argument += QLatin1Char('=') + row.bareValue;
+        }
     }
     return given;
-}
-
-// A loudness written plainly ("-20", "-16.5") within what --level takes.
-std::optional<double> levelWrittenAs(const QString& text)
-{
-    bool isNumber = false;
-    const double level = text.toDouble(&isNumber);
-    // Written so that "nan" is outside too.
-    if (!isNumber || !(level >= CommandLineOptions::quietestLevel && level <= CommandLineOptions::loudestLevel))
-        return std::nullopt;
-    return level;
 }
 
 ArgumentReader::ArgumentReader()
@@ -186,8 +137,13 @@ ArgumentReader::ArgumentReader()
                          "(2 channels, 48000 Hz), with no gap at the joints. Without --join it\n"
                          "opens its window with the FILEs and FOLDERs given in its list; if it\n"
                          "is already open, they go to that window."));
-    m_parser.addOptions({m_join, m_list, m_null, m_quiet, m_bitrate, m_output, m_besideFirst, m_noChapters, m_level,
-                         m_jobs});
+    m_parser.addOptions({m_join, m_list, m_null, m_quiet});
+    for (const JoinOptionRow& row : joinOptionTable()) {
+        if (row.flag.isEmpty())
+            continue;
+        m_joinOptions.emplace_back(&row, QCommandLineOption(row.flag, row.help, row.valueName));
+        m_parser.addOption(m_joinOptions.back().second);
+    }
     m_parser.addPositionalArgument(
         QStringLiteral("FILE|FOLDER"),
         QStringLiteral("MP3 files and folders in join order; a FOLDER adds the MP3 files in it "
@@ -199,7 +155,7 @@ ArgumentReader::ArgumentReader()
 
 CommandLineOptions ArgumentReader::read(const QStringList& arguments, const QString& currentFolder)
 {
-    if (!m_parser.parse(withLevelValue(arguments)))
+    if (!m_parser.parse(withBareValues(arguments)))
         return usageError(asMessageTail(m_parser.errorText()));
     if (m_parser.isSet(QStringLiteral("help-all")))
         return answer(CommandLineMode::Help, helpText() + qtOwnOptionsHelp());
@@ -241,60 +197,49 @@ CommandLineOptions ArgumentReader::readJoin(CommandLineOptions options, CommandL
     if (options.entries.isEmpty())
         return usageError(QStringLiteral("--%1 needs at least one FILE or FOLDER")
                               .arg(mode == CommandLineMode::List ? QStringLiteral("list") : QStringLiteral("join")));
-    options.chapters = !m_parser.isSet(m_noChapters);
     options.quiet = m_parser.isSet(m_quiet);
-    if (m_parser.isSet(m_level)) {
-        const QString level = m_parser.value(m_level);
-        options.level = levelWrittenAs(level);
-        if (!options.level)
-            return usageError(QStringLiteral("level '%1' is no loudness from %2 to %3 LUFS")
-                                  .arg(level)
-                                  .arg(CommandLineOptions::quietestLevel)
-                                  .arg(CommandLineOptions::loudestLevel));
-    }
-    if (m_parser.isSet(m_jobs)) {
-        const QString jobs = m_parser.value(m_jobs);
-        bool isNumber = false;
-        options.jobs = jobs.toInt(&isNumber);
-        if (!isNumber || options.jobs < 1 || options.jobs > CommandLineOptions::mostJobs)
-            return usageError(QStringLiteral("jobs '%1' is no number from 1 to %2")
-                                  .arg(jobs)
-                                  .arg(CommandLineOptions::mostJobs));
+    // From the last row up: of two faults, the later option's is told.
+    for (auto option = m_joinOptions.crbegin(); option != m_joinOptions.crend(); ++option) {
+        const auto& [row, flag] = *option;
+        if (row->read && m_parser.isSet(flag)) {
+            if (const QString fault = row->read(m_parser.value(flag), options); !fault.isEmpty())
+                return usageError(fault);
+        }
     }
 
-    if (m_parser.isSet(m_bitrate)) {
-        const QString bitrate = m_parser.value(m_bitrate);
-        if (bitrate == sameAsFirstFile)
-            options.kbps.reset();
-        else if (const std::optional<int> kbps = offeredKbpsWrittenAs(bitrate))
-            options.kbps = kbps;
-        else
-            return usageError(QStringLiteral("bitrate '%1' is none of %2 or same")
-                                  .arg(bitrate, offeredKbpsText()));
-    }
-
-    if (m_parser.isSet(m_besideFirst)) {
-        if (m_parser.isSet(m_output))
+    const QCommandLineOption& output = flagOf(JoinOptionKey::OutputFolder);
+    const QCommandLineOption& besideFirst = flagOf(JoinOptionKey::BesideFirst);
+    if (m_parser.isSet(besideFirst)) {
+        if (m_parser.isSet(output))
             return usageError(QStringLiteral("--beside-first and --output exclude each other"));
         options.besideFirst = true;
         return options;
     }
-    const QString output =
-        m_parser.isSet(m_output) ? m_parser.value(m_output) : QStringLiteral(".");
-    if (output.isEmpty())
+    const QString folder = m_parser.isSet(output) ? m_parser.value(output) : QStringLiteral(".");
+    if (folder.isEmpty())
         return usageError(QStringLiteral("an empty --output FOLDER name"));
-    options.outputFolder = QFileInfo(currentFolder, output).absoluteFilePath();
+    options.outputFolder = QFileInfo(currentFolder, folder).absoluteFilePath();
     return options;
 }
 
 QString ArgumentReader::firstJoinOnlyOptionSet() const
 {
-    for (const QCommandLineOption* option :
-         {&m_quiet, &m_bitrate, &m_output, &m_besideFirst, &m_noChapters, &m_level, &m_jobs}) {
-        if (m_parser.isSet(*option))
-            return option->names().constFirst();
+    if (m_parser.isSet(m_quiet))
+        return m_quiet.names().constFirst();
+    for (const auto& [row, flag] : m_joinOptions) {
+        if (m_parser.isSet(flag))
+            return row->flag;
     }
     return {};
+}
+
+const QCommandLineOption& ArgumentReader::flagOf(JoinOptionKey key) const
+{
+    for (const auto& [row, flag] : m_joinOptions) {
+        if (row == &joinOption(key))
+            return flag;
+    }
+    Q_UNREACHABLE();
 }
 
 CommandLineOptions ArgumentReader::usageError(const QString& fault) const
@@ -318,13 +263,6 @@ QString ArgumentReader::helpText() const
 }
 
 } // namespace
-
-const QList<int>& offeredKbps()
-{
-    static const QList<int> kbps{8, 16, 24, 32, 40, 48, 56, 64, 80,
-                                 96, 112, 128, 144, 160, 192, 224, 256, 320};
-    return kbps;
-}
 
 CommandLineOptions parseCommandLine(const QStringList& arguments, const QString& currentFolder)
 {

@@ -1,6 +1,6 @@
 #include "cli/ConsoleProgress.h"
 
-#include "cli/KeptMessages.h"
+#include "cli/StandardStreams.h"
 #include "common/Paths.h"
 
 #include <QElapsedTimer>
@@ -47,26 +47,6 @@ QString elidedName(const QString& name, qsizetype room)
 }
 
 } // namespace
-
-QString terminalSafe(const QString& text)
-{
-    QString safe = text;
-    for (QChar& c : safe) {
-        const char16_t code = c.unicode();
-        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
-            c = QLatin1Char('?');
-    }
-    return safe;
-}
-
-QString terminalSafeLines(const QString& text)
-{
-    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
-    QStringList lines = text.split(lineBreak);
-    for (QString& line : lines)
-        line = terminalSafe(line);
-    return lines.join(QLatin1Char('\n'));
-}
 
 QString clockTime(double seconds)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cli/StandardStreams.h"
 #include "join/JoinEstimate.h"
 
 #include <QList>
@@ -10,13 +11,6 @@
 #include <optional>
 
 namespace tessaloop {
-
-// text with every control character (escape sequences, line breaks) shown
-// as "?", so that a file's name cannot steer the terminal it is printed on.
-QString terminalSafe(const QString& text);
-// The same, line by line: the line breaks of a message ("\r\n", "\r" or
-// "\n") stay, as "\n".
-QString terminalSafeLines(const QString& text);
 
 // A span of seconds as hh:mm:ss, its part of a second left out.
 QString clockTime(double seconds);

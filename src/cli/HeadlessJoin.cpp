@@ -5,7 +5,7 @@
 #include "cli/ConsoleProgress.h"
 #include "cli/KeptMessages.h"
 #include "cli/StandardStreams.h"
-#include "cli/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 #include "join/JoinEstimate.h"
 #include "join/JoinJob.h"
 
@@ -40,7 +40,7 @@ int HeadlessJoin::run()
     KeptMessages messages;
     JoinJob job(controls, messages, m_programFolder);
     job.setEntryPause(std::chrono::milliseconds(0));
-    job.setOptions({.chapters = m_options.chapters, .level = m_options.level, .jobs = m_options.jobs});
+    job.setOptions(m_options);
 
     std::unique_ptr<ConsoleProgress> progress;
     QTimer clockTick;

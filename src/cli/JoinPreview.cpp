@@ -7,11 +7,9 @@
 #include "common/Paths.h"
 #include "join/JoinChecks.h"
 #include "tools/InputCheck.h"
-#include "tools/ToolStaging.h"
-
-#include <QStandardPaths>
-
-#include <map>
+#include "tools/CommandRunner.h"
+#include "tools/ToolLookup.h"
+#include "tools/ToolSet.h"
 
 namespace tessaloop {
 
@@ -46,45 +44,36 @@ int JoinPreview::run()
     return joinStarts ? 0 : 1;
 }
 
-// The checks of a join in its order: the list, the output folder (asked
-// of the system, not tried with a file), then each entry as the decoder
-// would take it.
+// The refusals of a join in its order: its checks before the walk, the
+// tools it stages, then each entry as the decoder would take it.
 QStringList JoinPreview::refusals(const QStringList& inputs) const
 {
-    if (inputs.isEmpty())
-        return {QStringLiteral("No files added.")};
     const ChosenControls controls(inputs, m_options);
-    QStringList found = refusedEntries(inputs);
-    if (!folderExists(controls.outputFolderText()))
-        found.append(QStringLiteral("Folder does not exist. Please select another folder."));
-    else if (const QString folder = problemWithOutputFolder(controls, FolderTrial::askPermission); !folder.isEmpty())
-        found.append(folder);
-    if (const QString beingWritten = problemWithInputsBeingWritten(controls); !beingWritten.isEmpty())
-        found.append(beingWritten);
-    return found;
-}
-
-// Every entry that would be refused, in list order: by its name, else by
-// the decoder's check of the file.
-QStringList JoinPreview::refusedEntries(const QStringList& inputs) const
-{
-    std::map<qsizetype, QString> byPlace;
-    QStringList checked;
-    QList<qsizetype> checkedPlaces;
-    for (qsizetype place = 0; place < inputs.size(); ++place) {
-        if (QString problem = problemWithEntry(inputs.at(place)); !problem.isEmpty()) {
-            byPlace.emplace(place, problem);
-        } else {
-            checked.append(inputs.at(place));
-            checkedPlaces.append(place);
-        }
-    }
-    const QString sox = QStandardPaths::findExecutable(QStringLiteral("sox"));
-    for (const RefusedInput& refused : checkInputs(findDecoder(m_programFolder), sox, checked))
-        byPlace.emplace(refused.place < 0 ? -1 : checkedPlaces.at(refused.place), refused.reason);
     QStringList found;
-    for (const auto& [place, reason] : byPlace)
-        found.append(reason);
+    for (const Refusal& refusal : listRefusals(controls, Until::AllRefusals))
+        found.append(refusal.text);
+    if (inputs.isEmpty())
+        return found;
+    for (const Refusal& refusal : outputFolderRefusals(controls, FolderTrial::askPermission, Until::AllRefusals))
+        found.append(refusal.text);
+    CommandRunner runner;
+    const FoundTool sox = findTool(m_programFolder, soxRow());
+    if (const QString problem = whyToolUnusable(soxRow(), sox, runner); !problem.isEmpty())
+        found.append(problem);
+    // ffmpeg reads the first file's bitrate for "--bitrate same" only.
+    if (!m_options.kbps) {
+        const ToolRow& ffmpeg = ffmpegRow();
+        if (const QString problem = whyToolUnusable(ffmpeg, findTool(m_programFolder, ffmpeg), runner);
+            !problem.isEmpty())
+            found.append(problem);
+    }
+    QStringList named;
+    for (const QString& input : inputs) {
+        if (problemWithEntry(input).isEmpty())
+            named.append(input);
+    }
+    for (const RefusedInput& refused : checkInputs(findDecoder(m_programFolder), sox.path, named))
+        found.append(refused.reason);
     return found;
 }
 

@@ -22,7 +22,6 @@ public:
 
 private:
     QStringList refusals(const QStringList& inputs) const;
-    QStringList refusedEntries(const QStringList& inputs) const;
 
     CommandLineOptions m_options;
     QString m_programFolder;

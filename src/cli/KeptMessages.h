@@ -4,8 +4,6 @@
 
 #include <QStringList>
 
-#include <cstdio>
-
 namespace tessaloop {
 
 // What a join would show in boxes is kept, to be printed; a question gets
@@ -23,13 +21,5 @@ public:
 
     QStringList texts;
 };
-
-// Prints each text as "tessaloop: <text>" on stream: a box's line breaks
-// as lines, and on a terminal without the control characters a file name
-// may carry.
-void printMessages(const QStringList& texts, FILE* stream);
-
-// True when stream is a terminal (not a file or a pipe).
-bool isTerminal(FILE* stream);
 
 } // namespace tessaloop

@@ -1,9 +1,8 @@
 #include "cli/StandardStreams.h"
 
-#include "cli/ConsoleProgress.h"
-#include "cli/KeptMessages.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstring>
@@ -37,6 +36,41 @@ QString writeRecords(FILE* stream, const QStringList& texts, char terminator)
     if (std::fflush(stream) != 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return {};
+}
+
+QString terminalSafe(const QString& text)
+{
+    QString safe = text;
+    for (QChar& c : safe) {
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7f && code <= 0x9f))
+            c = QLatin1Char('?');
+    }
+    return safe;
+}
+
+QString terminalSafeLines(const QString& text)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r|\n"));
+    QStringList lines = text.split(lineBreak);
+    for (QString& line : lines)
+        line = terminalSafe(line);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void printMessages(const QStringList& texts, FILE* stream)
+{
+    static const QRegularExpression lineBreak(QStringLiteral("\r\n|\r"));
+    const bool terminal = isTerminal(stream);
+    for (const QString& text : texts) {
+        const QString lines = terminal ? terminalSafeLines(text) : QString(text).replace(lineBreak, QStringLiteral("\n"));
+        std::fprintf(stream, "tessaloop: %s\n", qPrintable(lines));
+    }
+}
+
+bool isTerminal(FILE* stream)
+{
+    return ::isatty(::fileno(stream));
 }
 
 } // namespace tessaloop

@@ -19,4 +19,19 @@ void occupyClosedStandardStreams();
 // device"), or nothing when every byte went out.
 QString writeRecords(FILE* stream, const QStringList& texts, char terminator);
 
+// text with every control character (escape sequences, line breaks) shown
+// as "?", so that a file's name cannot steer the terminal it is printed on.
+QString terminalSafe(const QString& text);
+// The same, line by line: the line breaks of a message ("\r\n", "\r" or
+// "\n") stay, as "\n".
+QString terminalSafeLines(const QString& text);
+
+// Prints each text as "tessaloop: <text>" on stream: a box's line breaks
+// as lines, and on a terminal without the control characters a file name
+// may carry.
+void printMessages(const QStringList& texts, FILE* stream);
+
+// True when stream is a terminal (not a file or a pipe).
+bool isTerminal(FILE* stream);
+
 } // namespace tessaloop

@@ -11,6 +11,13 @@ inline const QString& productName()
     return name;
 }
 
+// The name of the file a join makes.
+inline const QString& joinedFileName()
+{
+    static const QString name = QStringLiteral("Joined.mp3");
+    return name;
+}
+
 inline QUrl homePage()
 {
     return QUrl(QStringLiteral("https://tessaloop.org/"));

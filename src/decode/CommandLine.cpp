@@ -1,5 +1,7 @@
 #include "decode/CommandLine.h"
 
+#include "formats/DecoderCommandLine.h"
+
 #include <cmath>
 #include <cstdlib>
 
@@ -24,15 +26,15 @@ CommandLine parseCommandLine(int argc, const char* const* argv)
     for (int index = 1; index < argc; ++index) {
         const std::string argument = argv[index];
         const bool hasValue = index + 1 < argc && argv[index + 1][0] != '\0';
-        if (argument == "--check") {
+        if (argument == decoderOption::check) {
             line.checkOnly = true;
-        } else if (argument == "--sox" && !line.options.soxProgram) {
+        } else if (argument == decoderOption::sox && !line.options.soxProgram) {
             if (!hasValue) {
                 line.error = "--sox needs the path of the sox program";
                 return line;
             }
             line.options.soxProgram = argv[++index];
-        } else if (argument == "--level" && !line.options.targetLoudness) {
+        } else if (argument == decoderOption::level && !line.options.targetLoudness) {
             line.options.targetLoudness = hasValue ? loudnessWrittenAs(argv[++index]) : std::nullopt;
             if (!line.options.targetLoudness) {
                 line.error = "--level needs a loudness in LUFS";

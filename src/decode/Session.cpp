@@ -1,6 +1,7 @@
 #include "decode/Session.h"
 
 #include "decode/PreparedInputs.h"
+#include "formats/DecoderCommandLine.h"
 
 namespace tessaloop::decode {
 
@@ -44,13 +45,13 @@ int exitStatus(SessionEnd end)
 {
     switch (end) {
     case SessionEnd::allDecoded:
-        return 0;
+        return decoderExit::allDecoded;
     case SessionEnd::inputFailed:
-        return 1;
+        return decoderExit::inputFailed;
     case SessionEnd::outputClosed:
         break;
     }
-    return 3;
+    return decoderExit::outputLost;
 }
 
 } // namespace tessaloop::decode

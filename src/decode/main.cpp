@@ -14,6 +14,7 @@
 #include "decode/Priority.h"
 #include "decode/Session.h"
 #include "decode/StandardStreams.h"
+#include "formats/DecoderCommandLine.h"
 
 #include <csignal>
 #include <sys/resource.h>
@@ -46,7 +47,7 @@ int main(int argc, char** argv)
         const std::string message
             = "tessaloop-decode: " + commandLine.error + "\nusage: tessaloop-decode [--check] [--sox <path to sox>] [--level <LUFS>]\n";
         (void)writeAll(STDERR_FILENO, message.data(), message.size());
-        return 2;
+        return tessaloop::decoderExit::badArguments;
     }
     // A reader that goes away shows as a failed write, not as a silent death.
     std::signal(SIGPIPE, SIG_IGN);
@@ -56,7 +57,8 @@ int main(int argc, char** argv)
     PathReader paths(STDIN_FILENO);
     if (commandLine.checkOnly) {
         DescriptorReportSink reports(STDERR_FILENO, nullptr);
-        return checkEveryInput(paths, commandLine.options, reports) ? 0 : 1;
+        return checkEveryInput(paths, commandLine.options, reports) ? tessaloop::decoderExit::allDecoded
+                                                                   : tessaloop::decoderExit::inputFailed;
     }
     DescriptorAudioSink audio(STDOUT_FILENO);
     // All the audio given to the encoder is measured, for the joined file's

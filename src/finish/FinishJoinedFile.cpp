@@ -23,7 +23,8 @@ qint64 totalSamples(const QList<JoinedInput>& inputs)
 // The ID3v2.3 tag and the Info frame that go in front of the encoded frames,
 // in *head; or why the encoded audio cannot be the joined file.
 QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
-                         const FinishOptions& options, QByteArray* head)
+                         const JoinOptions& options, const std::optional<JoinedLoudness>& loudness,
+                         QByteArray* head)
 {
     // Mapped rather than read: an hour of audio is 60 MB or more, of which
     // the frame walk and the CRC read every byte once.
@@ -43,7 +44,7 @@ QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& i
     const qint64 samples = totalSamples(inputs);
     if (const QString why = whyEncodedAudioIsIncomplete(scan, samples); !why.isEmpty())
         return why;
-    const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters, options.loudness));
+    const QByteArray tag = renderId3v23Tag(joinedTagContent(inputs, options.chapters, loudness));
     if (tag.size() > largestId3v2Tag)
         return QStringLiteral("The tags and chapters of the joined file would be larger than an MP3 file's tag "
                               "can hold (256 MB). Please join fewer files at a time.");
@@ -54,10 +55,10 @@ QString headOfJoinedFile(const QString& encodedPath, const QList<JoinedInput>& i
 } // namespace
 
 QString finishJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
-                         const FinishOptions& options)
+                         const JoinOptions& options, const std::optional<JoinedLoudness>& loudness)
 {
     QByteArray head;
-    if (const QString why = headOfJoinedFile(encodedPath, inputs, options, &head); !why.isEmpty())
+    if (const QString why = headOfJoinedFile(encodedPath, inputs, options, loudness, &head); !why.isEmpty())
         return why;
     return prependToFile(encodedPath, head);
 }

@@ -1,23 +1,18 @@
 #pragma once
 
-#include "finish/JoinedInput.h"
+#include "common/JoinOptions.h"
+#include "tools/JoinedInput.h"
 
 #include <QList>
 #include <QString>
 
 namespace tessaloop {
 
-struct FinishOptions {
-    bool chapters = true; // one chapter per input; the other tags come either way
-    // Of all the joined audio, for its ReplayGain; none writes none.
-    std::optional<JoinedLoudness> loudness = std::nullopt;
-};
-
 // Turns what sox encoded for a join into the joined file, in the same
 // file. In front of the encoded frames it puts
 //   the ID3v2.3 tag: artist, album, album artist, year, genre, composer and
 //     cover from the first input that has each, the album as title, one
-//     chapter per input, ReplayGain from the loudness (FinishOptions);
+//     chapter per input, ReplayGain from the loudness;
 //   LAME's Info frame: frame and byte counts, seek table, encoder delay and
 //     padding, so that players play exactly the joined audio.
 // inputs are the join's entries in list order with their sample counts,
@@ -26,7 +21,11 @@ struct FinishOptions {
 // full disk). Encoded audio that is not all there is found before anything
 // is written; after a failure to write, the file is no longer whole and is
 // the caller's to discard. Keeps no state: any thread may call it.
+// Of the options, chapters says whether there is a chapter per input (the
+// other tags come either way); loudness is of all the joined audio, for its
+// ReplayGain (none writes none).
 QString finishJoinedFile(const QString& encodedPath, const QList<JoinedInput>& inputs,
-                         const FinishOptions& options = {});
+                         const JoinOptions& options = {},
+                         const std::optional<JoinedLoudness>& loudness = std::nullopt);
 
 } // namespace tessaloop

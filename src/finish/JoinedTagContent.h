@@ -1,7 +1,7 @@
 #pragma once
 
-#include "finish/InputTags.h"
-#include "finish/JoinedInput.h"
+#include "tools/InputTags.h"
+#include "tools/JoinedInput.h"
 
 #include <QList>
 #include <QStringList>

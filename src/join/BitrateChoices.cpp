@@ -2,17 +2,29 @@
 
 namespace tessaloop {
 
+const QList<int>& offeredKbps()
+{
+    static const QList<int> kbps{8, 16, 24, 32, 40, 48, 56, 64, 80,
+                                 96, 112, 128, 144, 160, 192, 224, 256, 320};
+    return kbps;
+}
+
 const QStringList& bitrateItems()
 {
-    static const QStringList items{
-        QStringLiteral("Same bit rate as input file"),
-        QStringLiteral("320 kbps"), QStringLiteral("256 kbps"), QStringLiteral("224 kbps"),
-        QStringLiteral("192 kbps"), QStringLiteral("160 kbps"), QStringLiteral("144 kbps"),
-        QStringLiteral("128 kbps"), QStringLiteral("112 kbps"), QStringLiteral("96 kbps"),
-        QStringLiteral("80 kbps"),  QStringLiteral("64 kbps"),  QStringLiteral("56 kbps"),
-        QStringLiteral("48 kbps"),  QStringLiteral("40 kbps"),  QStringLiteral("32 kbps"),
-        QStringLiteral("24 kbps"),  QStringLiteral("16 kbps"),  QStringLiteral("8 kbps")};
+    static const QStringList items = [] {
+        QStringList texts{QStringLiteral("Same bit rate as input file")};
+        for (auto kbps = offeredKbps().crbegin(); kbps != offeredKbps().crend(); ++kbps)
+            texts.append(QStringLiteral("%1 kbps").arg(*kbps));
+        return texts;
+    }();
     return items;
+}
+
+bool isBitrate(const QString& text)
+{
+    bool isNumber = false;
+    const int kbps = text.toInt(&isNumber);
+    return isNumber && kbps > 0;
 }
 
 } // namespace tessaloop

@@ -1,6 +1,6 @@
 #pragma once
 
-// JoinJob's inner class, for JoinJob.cpp only.
+// JoinJob's inner class, for JoinJob.cpp and JoinAttempt.cpp only.
 
 #include "join/JoinJob.h"
 
@@ -9,81 +9,39 @@
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
 #include "tools/InterruptibleWait.h"
+#include "join/JoinChecks.h"
 #include "join/JoinControls.h"
 #include "join/JoinedFileMaker.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolStaging.h"
+
+#include <functional>
+#include <optional>
 
 namespace tessaloop {
 
 // One run of "Start Joining", from its re-entry test to its last statement.
 class JoinJob::Attempt {
 public:
-    explicit Attempt(JoinJob& job) : m_job(job), m_staging(job.m_programFolder, m_runner), m_maker(m_runner)
-    {
-        QObject::connect(&m_maker, &JoinedFileMaker::failureFound, [this] { m_pause.wake(); });
-        QObject::connect(&m_maker, &JoinedFileMaker::progress, &job, &JoinJob::progress);
-        QObject::connect(&m_maker, &JoinedFileMaker::lastStepReached, &job, &JoinJob::lastStepReached);
-    }
+    explicit Attempt(JoinJob& job);
 
-    void execute()
-    {
-        Trap(m_job.m_dialogs, {QStringLiteral("Form1"), QStringLiteral("PushButton2_Click")},
-             [this] { return m_cancelled; })
-            .run([this](Trap& trap) { handle(trap); });
-        if (m_owner)
-            m_job.m_current = nullptr;
-        if (m_cancelled)
-            m_job.m_joining = false;
-        // A cancel after the rename ended only what was left: the join had
-        // succeeded.
-        if (m_cancelled && m_maker.joined())
-            m_job.m_outcome.joinedPath = m_outputPath;
-    }
-
-    void cancel()
-    {
-        m_cancelled = true;
-        m_runner.cancel();
-        m_maker.cancel();
-        m_pause.interrupt();
-        m_staging.removePrivateFolder();
-    }
+    void execute();
+    void cancel();
 
 private:
-    // What a check before the walk found.
-    enum class Check {
-        Passed,
-        Missing, // no files, or no output folder: said by its own statement
-        Refused, // said by the check itself
-    };
-
     void handle(Trap& trap);
     bool passesChecks(Trap& trap);
+    bool passes(Trap& trap, int line, int missingLine, const std::function<QList<Refusal>()>& check);
     void walk(Trap& trap);
     void chooseOutput(Trap& trap);
     void tellOutcome(Trap& trap);
-    Check checkList();
-    Check checkOutputFolder();
-    Check refuseIf(const QString& problem);
     void readEntry();
     JoinedFileMaker::Setup setup() const;
     // A wait cut short by anything but a cancel or a failure means the
     // application is quitting: the join ends as if cancelled.
-    void endIfCutShort(bool waitCompleted)
-    {
-        if (!waitCompleted && !m_cancelled && !m_maker.failed())
-            cancel();
-    }
-    BitrateProbe probe()
-    {
-        return BitrateProbe(m_job.m_dialogs, m_runner, m_staging.ffmpegProgram(),
-                            bar(), controls().fileCount());
-    }
-    void message(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::None)
-    {
-        m_job.m_dialogs.showMessage(text, icon);
-    }
+    void endIfCutShort(bool waitCompleted);
+    BitrateProbe probe();
+    void message(const QString& text, UserDialogs::Icon icon = UserDialogs::Icon::None);
     JoinControls& controls() const { return m_job.m_controls; }
     ProgressDisplay& bar() { return m_job.m_controls.progress(); }
 

@@ -2,8 +2,8 @@
 
 #include "common/Paths.h"
 #include "join/JoinControls.h"
+#include "join/PlaylistName.h"
 #include "finish/OutputFile.h"
-#include "tools/ToolArguments.h"
 
 #include <QFile>
 
@@ -48,8 +48,8 @@ QString whyNotWritable(const QString& folder)
     return qt_error_string(errno);
 }
 
-} // namespace
-
+// An entry is a file that a running join is writing in the folder that is
+// to receive Joined.mp3, or a link to one: it is not whole yet.
 QString problemWithInputsBeingWritten(const JoinControls& controls)
 {
     const QString folder = chosenOutputFolder(controls);
@@ -63,6 +63,25 @@ QString problemWithInputsBeingWritten(const JoinControls& controls)
                           "wait for that join to end and add its Joined.mp3 instead.")
         .arg(shortenedForMessage(beingWritten.first()));
 }
+
+// A file is made and removed there: permission bits alone do not tell (a
+// read-only mount, an access list, a full disk).
+QString problemWithOutputFolder(const JoinControls& controls, FolderTrial trial)
+{
+    const QString folder = chosenOutputFolder(controls);
+    if (folder.isEmpty())
+        return {};
+    const QString reason =
+        trial == FolderTrial::makeAFile ? OutputFile::whyFolderTakesNoFile(folder) : whyNotWritable(folder);
+    if (reason.isEmpty())
+        return {};
+    return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "
+                          "you can write to.")
+        .arg(folder, reason);
+}
+
+} // namespace
+
 
 QString playlistProblem(const QString& entry)
 {
@@ -82,29 +101,36 @@ QString problemWithEntry(const QString& entry)
     return {};
 }
 
-QString problemWithList(const JoinControls& controls)
+
+
+QList<Refusal> listRefusals(const JoinControls& controls, Until until)
 {
+    if (controls.fileCount() == 0)
+        return {{.missing = true, .text = QStringLiteral("No files added.")}};
+    QList<Refusal> found;
     for (int position = 1; position <= controls.fileCount(); ++position) {
-        if (QString problem = problemWithEntry(controls.fileAt(position)); !problem.isEmpty())
-            return problem;
+        if (QString problem = problemWithEntry(controls.fileAt(position)); !problem.isEmpty()) {
+            found.append({.text = problem});
+            if (until == Until::FirstRefusal)
+                break;
+        }
     }
-    return {};
+    return found;
 }
 
-// A file is made and removed there: permission bits alone do not tell (a
-// read-only mount, an access list, a full disk).
-QString problemWithOutputFolder(const JoinControls& controls, FolderTrial trial)
+QList<Refusal> outputFolderRefusals(const JoinControls& controls, FolderTrial trial, Until until)
 {
-    const QString folder = chosenOutputFolder(controls);
-    if (folder.isEmpty())
-        return {};
-    const QString reason =
-        trial == FolderTrial::makeAFile ? OutputFile::whyFolderTakesNoFile(folder) : whyNotWritable(folder);
-    if (reason.isEmpty())
-        return {};
-    return QStringLiteral("Cannot write to the folder \"%1\": %2. Please save the result to a folder "
-                          "you can write to.")
-        .arg(folder, reason);
+    if (!folderExists(controls.outputFolderText()))
+        return {{.missing = true, .text = QStringLiteral("Folder does not exist. Please select another folder.")}};
+    QList<Refusal> found;
+    if (QString problem = problemWithOutputFolder(controls, trial); !problem.isEmpty()) {
+        found.append({.text = problem});
+        if (until == Until::FirstRefusal)
+            return found;
+    }
+    if (QString problem = problemWithInputsBeingWritten(controls); !problem.isEmpty())
+        found.append({.text = problem});
+    return found;
 }
 
 } // namespace tessaloop

@@ -1,8 +1,10 @@
 #include "join/JoinJob.h"
 
 #include "common/Paths.h"
+#include "common/Product.h"
 #include "join/JoinAttempt.h"
 #include "join/JoinChecks.h"
+#include "tools/ToolLookup.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -35,27 +37,29 @@ void JoinJob::Attempt::handle(Trap& trap)
 // check that fails to run counts as passed.
 bool JoinJob::Attempt::passesChecks(Trap& trap)
 {
-    switch (trap.value(104, [this] { return checkList(); }).value_or(Check::Passed)) {
-    case Check::Passed:
-        break;
-    case Check::Missing:
-        trap.at(210, [this] { message(QStringLiteral("No files added.")); });
-        return false;
-    case Check::Refused:
-        return false;
-    }
-    switch (trap.value(106, [this] { return checkOutputFolder(); }).value_or(Check::Passed)) {
-    case Check::Passed:
+    return passes(trap, 104, 210, [this] { return listRefusals(controls(), Until::FirstRefusal); })
+           && passes(trap, 106, 208, [this] {
+                  return outputFolderRefusals(controls(), FolderTrial::makeAFile, Until::FirstRefusal);
+              });
+}
+
+// The check at line; a refusal is told there, a missing list or folder by
+// the statement at missingLine.
+bool JoinJob::Attempt::passes(Trap& trap, int line, int missingLine, const std::function<QList<Refusal>()>& check)
+{
+    const std::optional<Refusal> refusal = trap.value(line, [&]() -> std::optional<Refusal> {
+        const QList<Refusal> found = check();
+        if (found.isEmpty())
+            return std::nullopt;
+        if (!found.first().missing)
+            message(found.first().text, UserDialogs::Icon::Warning);
+        return found.first();
+    }).value_or(std::nullopt);
+    if (!refusal)
         return true;
-    case Check::Missing:
-        trap.at(208, [this] {
-            message(QStringLiteral("Folder does not exist. Please select another folder."));
-        });
-        return false;
-    case Check::Refused:
-        return false;
-    }
-    return true;
+    if (refusal->missing)
+        trap.at(missingLine, [&] { message(refusal->text); });
+    return false;
 }
 
 // Reads the list once, entry by entry, and hands each entry to the tools as
@@ -98,7 +102,7 @@ void JoinJob::Attempt::walk(Trap& trap)
 // the next statement, as every failed statement does.
 void JoinJob::Attempt::chooseOutput(Trap& trap)
 {
-    const QString joinedName = QStringLiteral("Joined.mp3");
+    const QString& joinedName = joinedFileName();
     m_firstEntry = m_currentEntry;
     const bool inChosenFolder =
         trap.when(152, [this] { return controls().saveToFolderSelected(); })
@@ -137,31 +141,6 @@ void JoinJob::Attempt::tellOutcome(Trap& trap)
             message(text, UserDialogs::Icon::Warning);
         });
     }
-}
-
-JoinJob::Attempt::Check JoinJob::Attempt::checkList()
-{
-    if (controls().fileCount() == 0)
-        return Check::Missing;
-    return refuseIf(problemWithList(controls()));
-}
-
-JoinJob::Attempt::Check JoinJob::Attempt::checkOutputFolder()
-{
-    if (!folderExists(controls().outputFolderText()))
-        return Check::Missing;
-    if (const Check folder = refuseIf(problemWithOutputFolder(controls())); folder != Check::Passed)
-        return folder;
-    return refuseIf(problemWithInputsBeingWritten(controls()));
-}
-
-// A problem found is told in plain words.
-JoinJob::Attempt::Check JoinJob::Attempt::refuseIf(const QString& problem)
-{
-    if (problem.isEmpty())
-        return Check::Passed;
-    message(problem, UserDialogs::Icon::Warning);
-    return Check::Refused;
 }
 
 // The list may have changed since the walk began: an entry that is gone is

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "join/JoinOptions.h"
+#include "common/JoinOptions.h"
 #include "join/LastStep.h"
 #include "tools/JoinProgress.h"
 

@@ -4,13 +4,15 @@
 #include "tools/BackgroundTask.h"
 #include "tools/BitrateProbe.h"
 #include "tools/CommandRunner.h"
+#include "join/BitrateChoices.h"
 #include "join/JoinChecks.h"
+#include "join/PlaylistName.h"
 #include "join/SplicedPieces.h"
 #include "finish/FinishJoinedFile.h"
 #include "finish/OutputFile.h"
 #include "common/ProgressDisplay.h"
 #include "tools/ToolArguments.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -46,7 +48,7 @@ void JoinedFileMaker::start(const Setup& setup)
         }
         m_pieces = std::make_unique<SplicedPieces>(m_splicedFile);
     }
-    m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, encoding, m_pieces.get(), setup.options.level);
+    m_tools = std::make_unique<JoinPipeline>(setup.decoderProgram, encoding, m_pieces.get(), setup.options);
     if (setup.followProgress)
         connect(m_tools.get(), &JoinPipeline::progress, this, &JoinedFileMaker::progress);
     connect(m_tools.get(), &JoinPipeline::inputFailed, this, [this] { fail(m_tools->inputFailure()); });
@@ -144,10 +146,10 @@ ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
     ToolResult result = m_runner.waitFor(*m_tools, counter);
     m_splicedFile.close();
     if (result.succeeded()) {
-        const FinishOptions options{.chapters = m_options.chapters, .loudness = m_tools->joinedLoudness()};
         result = runStep(LastStep::Finishing, counter,
-                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(), options] {
-                             return finishJoinedFile(path, inputs, options);
+                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(),
+                          options = m_options, loudness = m_tools->joinedLoudness()] {
+                             return finishJoinedFile(path, inputs, options, loudness);
                          });
     }
     if (result.succeeded())

@@ -114,11 +114,4 @@ QString BitrateProbe::bitrateFromChoice(const QString& choiceText)
     return QString::number(match.hasMatch() ? match.captured().toDouble() : 0.0);
 }
 
-bool isBitrate(const QString& text)
-{
-    bool isNumber = false;
-    const int kbps = text.toInt(&isNumber);
-    return isNumber && kbps > 0;
-}
-
 } // namespace tessaloop

@@ -41,7 +41,4 @@ private:
     int m_progressCount;
 };
 
-// True for a bitrate sox takes after "-C": a whole number of kbps.
-bool isBitrate(const QString& text);
-
 } // namespace tessaloop

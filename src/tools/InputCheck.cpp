@@ -1,7 +1,9 @@
 #include "tools/InputCheck.h"
 
 #include "tools/DecoderReports.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolArguments.h"
+#include "tools/ToolProblems.h"
+#include "tools/ToolProcess.h"
 
 #include <QFile>
 #include <QProcess>
@@ -42,11 +44,11 @@ QList<RefusedInput> checkInputs(const QString& decoderProgram, const QString& so
         return {};
     if (decoderProgram.isEmpty())
         return {{-1, missingDecoderProblem()}};
-    QStringList arguments{QStringLiteral("--check")};
-    if (!soxProgram.isEmpty())
-        arguments += {QStringLiteral("--sox"), soxProgram};
     QProcess decoder;
-    decoder.start(decoderProgram, arguments);
+    decoder.setProgram(decoderProgram);
+    decoder.setArguments(decoderCheckArguments(soxProgram));
+    ToolProcess::prepare(decoder);
+    decoder.start();
     if (!decoder.waitForStarted(-1))
         return {{-1, toolCannotStartProblem(decoderProgram, decoder.errorString())}};
     decoder.write(pathsForDecoder(inputs));

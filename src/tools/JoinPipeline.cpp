@@ -3,7 +3,8 @@
 #include "tools/CommandRunner.h"
 #include "tools/ToolProcess.h"
 #include "tools/ToolArguments.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
+#include "formats/DecoderCommandLine.h"
 
 #include <QFile>
 #include <QSignalBlocker>
@@ -16,8 +17,6 @@ namespace tessaloop {
 
 namespace {
 
-// The decoder's exit code when its output has no reader any more.
-constexpr int decoderLostItsReader = 3;
 
 bool endedWell(const QProcess& process)
 {
@@ -27,11 +26,11 @@ bool endedWell(const QProcess& process)
 } // namespace
 
 JoinPipeline::JoinPipeline(QString decoderProgram, const EncodingSetup& encoding, PieceConsumer* pieces,
-                           std::optional<double> level)
+                           const JoinOptions& options)
     : m_encoding(encoding, pieces), m_followsProgress(encoding.followProgress)
 {
     m_decoder.setProgram(decoderProgram);
-    m_decoder.setArguments(decoderArguments(encoding.soxProgram, level));
+    m_decoder.setArguments(decoderArguments(encoding.soxProgram, options));
     ToolProcess::prepare(m_decoder);
     // The pipe's write end is the decoder's only: the stage reads to the
     // end of the audio when the decoder ends.
@@ -248,7 +247,7 @@ ToolResult JoinPipeline::result()
         return result;
     }
     // sox stops reading, and still says nothing, when it cannot write.
-    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderLostItsReader)
+    if (m_encoderEndedFirst || m_decoder.exitCode() == decoderExit::outputLost)
         m_encoding.noteWriterLostItsReader();
     ToolResult result = m_encoding.result();
     result.started = true;

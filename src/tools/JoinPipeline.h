@@ -1,8 +1,9 @@
 #pragma once
 
+#include "common/JoinOptions.h"
 #include "tools/DecoderReports.h"
 #include "tools/JoinProgress.h"
-#include "finish/JoinedInput.h"
+#include "tools/JoinedInput.h"
 #include "tools/Waitable.h"
 #include "tools/encode/EncodingStage.h"
 
@@ -35,10 +36,10 @@ public:
 
     // encoding: how the stage encodes (with followProgress, progress() is
     // told); pieces: where its pieces go with more than one encoder, which
-    // must outlive the pipeline. level: the loudness in LUFS each input is
-    // brought to; none leaves them as they are.
+    // must outlive the pipeline. options: how to join (the decoder brings
+    // each input to their level).
     JoinPipeline(QString decoderProgram, const EncodingSetup& encoding, PieceConsumer* pieces = nullptr,
-                 std::optional<double> level = std::nullopt);
+                 const JoinOptions& options = {});
     ~JoinPipeline() override;
 
     // Starts sox and the decoder; after the first call it only says whether

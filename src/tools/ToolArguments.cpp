@@ -1,6 +1,7 @@
 #include "tools/ToolArguments.h"
 
 #include "formats/AudioContainers.h"
+#include "formats/DecoderCommandLine.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,11 @@ QStringList localFileInput(const QString& path)
             QStringLiteral("-i"), ffmpegFileArgument(path)};
 }
 
+QString optionName(std::string_view option)
+{
+    return QString::fromLatin1(option.data(), qsizetype(option.size()));
+}
+
 } // namespace
 
 QString soxFileArgument(const QString& path)
@@ -33,24 +39,19 @@ QString ffmpegFileArgument(const QString& path)
     return relativeMarked(path, QStringLiteral("file:"));
 }
 
-bool isPlaylistName(const QString& path)
+QStringList decoderCheckArguments(const QString& soxProgram)
 {
-    QString name = path.toLower();
-    while (!name.endsWith(QLatin1String(".m3u")) && !name.endsWith(QLatin1String(".m3u8"))
-           && !name.endsWith(QLatin1String(".pls"))) {
-        const qsizetype query = name.lastIndexOf(QLatin1Char('?'));
-        if (query < 0)
-            return false;
-        name.truncate(query);
-    }
-    return true;
+    QStringList arguments{optionName(decoderOption::check)};
+    if (!soxProgram.isEmpty())
+        arguments += {optionName(decoderOption::sox), soxProgram};
+    return arguments;
 }
 
-QStringList decoderArguments(const QString& soxProgram, std::optional<double> level)
+QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options)
 {
-    QStringList arguments{QStringLiteral("--sox"), soxProgram};
-    if (level)
-        arguments += {QStringLiteral("--level"), QString::number(*level, 'f', 2)};
+    QStringList arguments{optionName(decoderOption::sox), soxProgram};
+    if (options.level)
+        arguments += {optionName(decoderOption::level), QString::number(*options.level, 'f', 2)};
     return arguments;
 }
 

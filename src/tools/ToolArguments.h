@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/JoinOptions.h"
 #include "formats/DecoderStream.h"
 
 #include <QString>
@@ -17,16 +18,14 @@ namespace tessaloop {
 QString soxFileArgument(const QString& path);
 QString ffmpegFileArgument(const QString& path);
 
-// True for a playlist's name (".m3u", ".m3u8" or ".pls" in any letter case,
-// also before a trailing "?..."): a list of other files or web addresses,
-// not audio, and never opened by a join.
-bool isPlaylistName(const QString& path);
-
 // The decoder (tessaloop-decode) takes its inputs on its standard input and
 // decodes them to raw 32-bit samples at 48000 Hz, 2 channels, on its
 // standard output. sox reads for it the MPEG audio that FFmpeg cannot (free
 // format). With a level, it brings each input to that loudness in LUFS.
-QStringList decoderArguments(const QString& soxProgram, std::optional<double> level = std::nullopt);
+QStringList decoderArguments(const QString& soxProgram, const JoinOptions& options = {});
+// The decoder checks its inputs as a join would, decoding none; sox, if
+// any, for what FFmpeg cannot read.
+QStringList decoderCheckArguments(const QString& soxProgram);
 
 // How sox encodes that raw audio: encode/SoxEncoding.h.
 

@@ -1,10 +1,11 @@
 #pragma once
 
+#include "tools/ToolSet.h"
+
 #include <QString>
 
 #include <map>
 #include <memory>
-#include <vector>
 
 class QTemporaryDir;
 
@@ -12,23 +13,6 @@ namespace tessaloop {
 
 class CommandRunner;
 class Trap;
-
-// One row of the ToolSet: a program the join runs or a library a bundled
-// program loads, with the numbers of its statements: load, "already
-// there?" and write while staging (the last row checks and writes in one
-// statement), and its removal afterwards.
-struct ToolRow {
-    QString fileName;
-    bool isProgram;
-    QString packages; // what provides a program, as the install advice names it
-    int loadLine;
-    int checkLine;
-    int writeLine; // the same as checkLine where one statement checks and writes
-    int removeLine;
-};
-
-// The six rows, in their order: sox, its four libraries, ffmpeg.
-const std::vector<ToolRow>& toolSet();
 
 // Makes the tools ready for one join. A folder "tools" beside the program
 // may carry the tools: they are copied into the join's private folder and run
@@ -49,13 +33,13 @@ public:
 
     // The program to run for a program row; empty when it was not found.
     QString programPath(const QString& fileName) const;
-    QString soxProgram() const { return programPath(toolSet().front().fileName); }
-    QString ffmpegProgram() const { return programPath(toolSet().back().fileName); }
+    QString soxProgram() const { return programPath(soxRow().fileName); }
+    QString ffmpegProgram() const { return programPath(ffmpegRow().fileName); }
     // Why a program row's program cannot be used (not found, cannot start,
     // no MP3), as its load statement said; empty when it can.
     QString problemWith(const QString& fileName) const;
-    QString soxProblem() const { return problemWith(toolSet().front().fileName); }
-    QString ffmpegProblem() const { return problemWith(toolSet().back().fileName); }
+    QString soxProblem() const { return problemWith(soxRow().fileName); }
+    QString ffmpegProblem() const { return problemWith(ffmpegRow().fileName); }
     // The private folder, created at the first load; empty when it could
     // not be made (then writing a bundled tool fails its statement).
     QString privateFolder() const;
@@ -68,7 +52,6 @@ private:
     QString stagedPath(const ToolRow& row) const;
     void ensurePrivateFolder();
 
-    void requireMp3Support(const ToolRow& row, const QString& program);
     [[noreturn]] void refuse(const ToolRow& row, const QString& problem);
 
     QString m_programFolder;
@@ -78,15 +61,6 @@ private:
     std::vector<std::pair<QString, QString>> m_programs;
     std::map<QString, QString> m_problems; // by file name
 };
-
-// The decoder of this program (tessaloop-decode): beside the program, else
-// on the PATH; empty when it is nowhere.
-QString findDecoder(const QString& programFolder);
-// What to tell the user when it is nowhere.
-QString missingDecoderProblem();
-// What to tell the user when a tool (sox, ffmpeg or the decoder) was found
-// but could not be started, for the system's reason why.
-QString toolCannotStartProblem(const QString& program, const QString& why);
 
 // Deletes a file, quietly: a read-only file is made writable and deleted
 // again; every failure is ignored.

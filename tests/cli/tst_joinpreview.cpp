@@ -1,5 +1,6 @@
 #include "cli/HeadlessJoin.h"
 #include "cli/JoinPreview.h"
+#include "finish/OutputFile.h"
 
 #include "AudioMakers.h"
 #include "CapturedStream.h"
@@ -9,13 +10,53 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace tessaloop;
 using namespace tessaloop::testing;
+
+namespace {
+
+// What a join and --list are asked about, where the two must agree.
+enum class Situation {
+    SoxBundledOnly,   // sox in a "tools" folder beside the program, none on the PATH
+    NoSox,            // sox nowhere
+    FreeFormat,       // a free-format MP3, which the decoder reads through sox
+    NoOutputFolder,
+    Playlist,
+    UndecodableName,  // a name that is not valid UTF-8
+    BeingWritten,     // the partial file of a join that is running
+};
+
+// The last line of what a run told on standard error that is not the
+// count of --list: the join's reason, after its "Join fail." where it has
+// one.
+QString lastLineOf(const QByteArray& told)
+{
+    QStringList lines = QString::fromLocal8Bit(told).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().remove(QRegularExpression(QStringLiteral("^tessaloop: ")));
+}
+
+// The refusals that --list told, each without its "tessaloop: ".
+QStringList refusalsOf(const QByteArray& told)
+{
+    QStringList refusals;
+    for (const QString& line : QString::fromLocal8Bit(told).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        if (line.startsWith(QStringLiteral("tessaloop: ")))
+            refusals.append(line.mid(11));
+    }
+    return refusals;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Situation)
 
 // "tessaloop --list": what "tessaloop --join" would join and refuse, told
 // without joining, by the decoder's own checks.
@@ -28,6 +69,9 @@ private slots:
     void listsWhatTheJoinJoins();
     void nullEndsEachPath();
     void listThatCannotBeWrittenFails();
+    void listAgreesWithTheJoin_data();
+    void listAgreesWithTheJoin();
+    void cleanup();
 
 private:
     QString path(const QString& relative) const { return m_root->filePath(relative); }
@@ -55,6 +99,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> m_root;
+    std::optional<QByteArray> m_savedPath;
+    QByteArray m_undecodableName; // removed by its bytes: Qt cannot name it
 };
 
 // Names whose order as bytes ("B", "Track 10", "Track 2", "a", "track 1")
@@ -184,6 +230,99 @@ void TestJoinPreview::listThatCannotBeWrittenFails()
              1);
     QCOMPARE(err.bytes(),
              QByteArray("tessaloop: The list could not be written to standard output: No space left on device.\n"));
+}
+
+void TestJoinPreview::cleanup()
+{
+    if (m_savedPath)
+        qputenv("PATH", *std::exchange(m_savedPath, std::nullopt));
+    if (!m_undecodableName.isEmpty())
+        std::remove(std::exchange(m_undecodableName, {}).constData());
+}
+
+void TestJoinPreview::listAgreesWithTheJoin_data()
+{
+    QTest::addColumn<Situation>("situation");
+    QTest::addColumn<bool>("joins");
+    QTest::newRow("sox bundled only") << Situation::SoxBundledOnly << true;
+    QTest::newRow("no sox") << Situation::NoSox << false;
+    QTest::newRow("a free-format file") << Situation::FreeFormat << true;
+    QTest::newRow("a missing output folder") << Situation::NoOutputFolder << false;
+    QTest::newRow("a playlist") << Situation::Playlist << false;
+    QTest::newRow("a name not valid UTF-8") << Situation::UndecodableName << false;
+    QTest::newRow("an input another join is writing") << Situation::BeingWritten << false;
+}
+
+// What --list says of a join is what that join does: it starts where the
+// join joins, and where the join is refused the first refusal --list tells
+// is the join's reason, in its words.
+void TestJoinPreview::listAgreesWithTheJoin()
+{
+    QFETCH(Situation, situation);
+    QFETCH(bool, joins);
+    QVERIFY(QDir().mkpath(path(QStringLiteral("few"))));
+    QVERIFY(makeTone(path(QStringLiteral("few/a.mp3")), {.seconds = 0.1}));
+    QVERIFY(makeFreeFormatMp3(path(QStringLiteral("few/b free.mp3")), {.seconds = 0.2}, 440));
+    CommandLineOptions options = listOf(QStringLiteral("few"), QStringLiteral("out"));
+    std::unique_ptr<OutputFile> running;
+    switch (situation) {
+    case Situation::SoxBundledOnly:
+    case Situation::NoSox: {
+        // A PATH with ffmpeg alone; sox, if anywhere, beside the program.
+        const QString bin = path(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+        QVERIFY(QFile::link(QStandardPaths::findExecutable(QStringLiteral("ffmpeg")), bin + QStringLiteral("/ffmpeg")));
+        if (situation == Situation::SoxBundledOnly) {
+            QVERIFY(QDir().mkpath(path(QStringLiteral("program/tools"))));
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("sox")),
+                                path(QStringLiteral("program/tools/sox"))));
+        }
+        m_savedPath = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin));
+        break;
+    }
+    case Situation::FreeFormat:
+        break;
+    case Situation::NoOutputFolder:
+        options.outputFolder = path(QStringLiteral("gone"));
+        break;
+    case Situation::Playlist:
+        QVERIFY(writeFile(path(QStringLiteral("few/c.m3u")), "a.mp3\n"));
+        options.entries.append(path(QStringLiteral("few/c.m3u")));
+        break;
+    case Situation::UndecodableName: {
+        m_undecodableName = QFile::encodeName(path(QStringLiteral("few/"))) + "c Caf\xe9.mp3";
+        QVERIFY(makeTone(path(QStringLiteral("few/c.mp3")), {.seconds = 0.1}));
+        QVERIFY(std::rename(QFile::encodeName(path(QStringLiteral("few/c.mp3"))).constData(),
+                            m_undecodableName.constData())
+                == 0);
+        break;
+    }
+    case Situation::BeingWritten:
+        running = std::make_unique<OutputFile>(path(QStringLiteral("out/Joined.mp3")));
+        options.entries = {path(QStringLiteral("few/a.mp3")), running->temporaryPath()};
+        break;
+    }
+
+    CapturedStream listed;
+    CapturedStream listTold;
+    const int listStatus =
+        JoinPreview(options, path(QStringLiteral("program")), listed.stream(), listTold.stream()).run();
+    CommandLineOptions join = options;
+    join.mode = CommandLineMode::Join;
+    join.quiet = true;
+    CapturedStream joined;
+    CapturedStream joinTold;
+    const int joinStatus = HeadlessJoin(join, path(QStringLiteral("program")), joined.stream(), joinTold.stream()).run();
+
+    const QByteArray told = "--join: " + joinTold.bytes() + "\n--list: " + listTold.bytes();
+    QVERIFY2((joinStatus == 0) == joins, told.constData());
+    QVERIFY2(listStatus == joinStatus, told.constData());
+    if (!joins) {
+        const QStringList refusals = refusalsOf(listTold.bytes());
+        QVERIFY2(!refusals.isEmpty(), told.constData());
+        QCOMPARE(refusals.first(), lastLineOf(joinTold.bytes()));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJoinPreview)

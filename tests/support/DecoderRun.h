@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ReferenceDecode.h"
-#include "finish/JoinedInput.h"
+#include "tools/JoinedInput.h"
 
 #include <QByteArray>
 #include <QByteArrayList>

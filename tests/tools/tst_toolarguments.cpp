@@ -1,6 +1,7 @@
 #include "AudioMakers.h"
 #include "ReferenceDecode.h"
 
+#include "join/PlaylistName.h"
 #include "tools/ToolArguments.h"
 #include "tools/encode/SoxEncoding.h"
 

@@ -3,6 +3,7 @@
 #include "gui/controls/MainWindowControls.h"
 #include "common/SettingsStore.h"
 #include "common/Steps.h"
+#include "join/JoinOptionTable.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -48,7 +49,7 @@ void SettingsWriteThrough::rethrowFailedWrite()
 
 void SettingsWriteThrough::storeBitrate()
 {
-    keepFailure([this] { m_settings.write(QStringLiteral("kbps"), m_controls.bitrateCombo->currentText()); });
+    keepFailure([this] { m_settings.write(joinOption(JoinOptionKey::Bitrate).settingsKey, m_controls.bitrateCombo->currentText()); });
 }
 
 void SettingsWriteThrough::saveOptionClicked(bool selected)
@@ -56,9 +57,9 @@ void SettingsWriteThrough::saveOptionClicked(bool selected)
     if (!selected)
         return; // clearing an option is no click
     keepFailure([this] {
-        m_settings.write(QStringLiteral("Option1"),
+        m_settings.write(joinOption(JoinOptionKey::SaveToFolder).settingsKey,
                          SettingsStore::truthText(m_controls.saveToFolderOption->isChecked()));
-        m_settings.write(QStringLiteral("Option2"),
+        m_settings.write(joinOption(JoinOptionKey::BesideFirst).settingsKey,
                          SettingsStore::truthText(m_controls.saveBesideFirstOption->isChecked()));
     });
     m_controls.outputFolderFrame->setEnabled(m_controls.saveToFolderOption->isChecked());
@@ -66,7 +67,7 @@ void SettingsWriteThrough::saveOptionClicked(bool selected)
 
 void SettingsWriteThrough::storeOutputFolder(const QString& text)
 {
-    keepFailure([this, &text] { m_settings.write(QStringLiteral("Text1"), text); });
+    keepFailure([this, &text] { m_settings.write(joinOption(JoinOptionKey::OutputFolder).settingsKey, text); });
 }
 
 } // namespace tessaloop

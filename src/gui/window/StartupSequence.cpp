@@ -9,6 +9,7 @@
 #include "common/Paths.h"
 #include "common/SettingsStore.h"
 #include "common/UserDialogs.h"
+#include "join/JoinOptionTable.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -59,7 +60,7 @@ void StartupSequence::run(Trap& trap)
     trap.at(132, [&] { m_controls.fileListView->setHeaderHidden(false); });
     trap.at(134, [&] { m_controls.fileListView->header()->resizeSection(0, listColumnWidth); });
     trap.at(136, [&] {
-        const QString outputFolder = m_settings.read(QStringLiteral("Text1"), desktopFolderPath());
+        const QString outputFolder = m_settings.read(joinOption(JoinOptionKey::OutputFolder).settingsKey, desktopFolderPath());
         m_window.settingsWriteThrough().changeReportingFailedWrite(
             [&] { m_controls.outputFolderEdit->setText(outputFolder); });
     });
@@ -68,10 +69,10 @@ void StartupSequence::run(Trap& trap)
         trap.at(138 + 2 * int(i), [&] { addBitrateItem(bitrateItems().at(i)); });
     trap.at(176, [&] { selectStoredBitrate(); });
     trap.at(178, [&] {
-        setOptionFromStore(*m_controls.saveToFolderOption, QStringLiteral("Option1"), QStringLiteral("1"));
+        setOptionFromStore(*m_controls.saveToFolderOption, joinOption(JoinOptionKey::SaveToFolder));
     });
     trap.at(180, [&] {
-        setOptionFromStore(*m_controls.saveBesideFirstOption, QStringLiteral("Option2"), QStringLiteral("0"));
+        setOptionFromStore(*m_controls.saveBesideFirstOption, joinOption(JoinOptionKey::BesideFirst));
     });
     if (trap.when(182, [&] { return m_controls.saveToFolderOption->isChecked(); }))
         trap.at(184, [&] { m_controls.outputFolderFrame->setEnabled(true); });
@@ -104,7 +105,8 @@ void StartupSequence::setWindowTitleAndIcon()
 
 void StartupSequence::selectStoredBitrate()
 {
-    const QString stored = m_settings.read(QStringLiteral("kbps"), QStringLiteral("128 kbps"));
+    const JoinOptionRow& bitrate = joinOption(JoinOptionKey::Bitrate);
+    const QString stored = m_settings.read(bitrate.settingsKey, bitrate.storedDefault);
     const int position = m_controls.bitrateCombo->findText(stored, Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (position < 0)
         failStep(QStringLiteral("Invalid property value"));
@@ -112,9 +114,9 @@ void StartupSequence::selectStoredBitrate()
         [&] { m_controls.bitrateCombo->setCurrentIndex(position); });
 }
 
-void StartupSequence::setOptionFromStore(QRadioButton& option, const QString& key, const QString& defaultValue)
+void StartupSequence::setOptionFromStore(QRadioButton& option, const JoinOptionRow& row)
 {
-    const bool selected = SettingsStore::parseTruth(m_settings.read(key, defaultValue));
+    const bool selected = SettingsStore::parseTruth(m_settings.read(row.settingsKey, row.storedDefault));
     if (option.isChecked() == selected)
         return;
     if (selected) {

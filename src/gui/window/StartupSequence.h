@@ -9,6 +9,7 @@ class QRadioButton;
 
 namespace tessaloop {
 
+struct JoinOptionRow;
 class MainWindow;
 struct MainWindowControls;
 struct StartupHooks;
@@ -29,7 +30,7 @@ private:
     void recordSampleListIfEmpty();
     void setWindowTitleAndIcon();
     void selectStoredBitrate();
-    void setOptionFromStore(QRadioButton& option, const QString& key, const QString& defaultValue);
+    void setOptionFromStore(QRadioButton& option, const JoinOptionRow& row);
 
     MainWindow& m_window;
     const MainWindowControls& m_controls;

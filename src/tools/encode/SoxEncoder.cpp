@@ -1,7 +1,7 @@
 #include "tools/encode/SoxEncoder.h"
 
 #include "tools/ToolProcess.h"
-#include "tools/ToolStaging.h"
+#include "tools/ToolProblems.h"
 #include "tools/encode/SoxEncoding.h"
 
 #include <QSignalBlocker>

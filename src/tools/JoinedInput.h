@@ -1,6 +1,6 @@
 #pragma once
 
-#include "finish/InputTags.h"
+#include "tools/InputTags.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "cli/TerminationSignals.h"
+#include "common/TerminationSignals.h"
 
 #include <QSocketNotifier>
 
