@@ -17,12 +17,6 @@ ToolResult CommandRunner::runAndWait(const QString& program, const QStringList& 
                                     int progressValue, int progressCount)
 {
     ToolProcess run(program, arguments);
-    return runAndWait(run, bar, progressText, progressValue, progressCount);
-}
-
-ToolResult CommandRunner::runAndWait(Waitable& run, ProgressDisplay* bar, const QString& progressText,
-                                    int progressValue, int progressCount)
-{
     WaitCounter counter{bar, progressText, progressValue, progressCount};
     ToolResult result = runAndWait(run, counter);
     if (result.started)
