@@ -42,7 +42,7 @@ ToolResult CommandRunner::runAndWait(Waitable& run, WaitCounter& counter)
 // once. The poll that notices the end is completed.
 ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
 {
-    run.setOnFinished([this] { m_wait.wake(); });
+    run.wakeWhenFinished(&m_wait);
     m_running = &run;
     bool interrupted = false;
     for (;;) {
@@ -64,7 +64,7 @@ ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
             break;
     }
     m_running = nullptr;
-    run.setOnFinished({});
+    run.wakeWhenFinished(nullptr);
 
     ToolResult result = run.result();
     result.interrupted = interrupted;
