@@ -111,15 +111,34 @@ void JoinedFileMaker::endOfEntries()
 
 // Success is the tools' own: every input decoded, sox ended well, all the
 // audio is in the file it wrote in this run, and the file was finished and
-// put on the disk. A join that has failed already ends its tools and what
-// they wrote.
+// put on the disk. The rest of the tools' run is waited for, then what sox
+// wrote is finished (its tag, chapters and Info frame) and flushed to the
+// disk, each on a thread of its own, with one waiting counter on the bar
+// through all three; a cancel is seen all the while, and waits for the
+// thread in hand to return. A join that has failed already ends its tools
+// and what they wrote.
 bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
 {
     if (!m_tools)
         return true;
     bool interrupted = false;
     if (!failed()) {
-        const ToolResult result = waitAndFinish(bar, entryCount);
+        ToolResult result = m_tools->result();
+        if (m_toolsStarted) {
+            WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
+            result = m_runner.waitFor(*m_tools, counter);
+            m_splicedFile.close();
+            if (result.succeeded()) {
+                result = runStep(LastStep::Finishing, counter,
+                                 [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(),
+                                  options = m_options, loudness = m_tools->joinedLoudness()] {
+                                     return finishJoinedFile(path, inputs, options, loudness);
+                                 });
+            }
+            if (result.succeeded())
+                result = runStep(LastStep::Flushing, counter, [output = m_output.get()] { return output->flush(); });
+            CommandRunner::endWaiting(counter);
+        }
         interrupted = result.interrupted;
         // The user never saw the hidden file the tools wrote: their words
         // name Joined.mp3 instead.
@@ -132,30 +151,6 @@ bool JoinedFileMaker::finish(ProgressDisplay& bar, int entryCount)
     m_splicedFile.close();
     m_output->discard();
     return !interrupted;
-}
-
-// Waits for the rest of the tools' run, then finishes what sox wrote (its
-// tag, chapters and Info frame) and flushes it to the disk, each on a thread
-// of its own, with one waiting counter on the bar through all three. A
-// cancel is seen all the while; it waits for the thread in hand to return.
-ToolResult JoinedFileMaker::waitAndFinish(ProgressDisplay& bar, int entryCount)
-{
-    if (!m_toolsStarted)
-        return m_tools->result();
-    WaitCounter counter{&bar, bar.text(), int(std::nearbyint(bar.value())), entryCount};
-    ToolResult result = m_runner.waitFor(*m_tools, counter);
-    m_splicedFile.close();
-    if (result.succeeded()) {
-        result = runStep(LastStep::Finishing, counter,
-                         [path = m_output->temporaryPath(), inputs = m_tools->decodedInputs(),
-                          options = m_options, loudness = m_tools->joinedLoudness()] {
-                             return finishJoinedFile(path, inputs, options, loudness);
-                         });
-    }
-    if (result.succeeded())
-        result = runStep(LastStep::Flushing, counter, [output = m_output.get()] { return output->flush(); });
-    CommandRunner::endWaiting(counter);
-    return result;
 }
 
 ToolResult JoinedFileMaker::runStep(LastStep step, WaitCounter& counter, std::function<QString()> work)

@@ -81,7 +81,6 @@ signals:
 private:
     static QString whyToolsCannotStart(const Setup& setup);
     EncodingSetup encodingSetup(const Setup& setup);
-    ToolResult waitAndFinish(ProgressDisplay& bar, int entryCount);
     // Tells step, then runs work on a thread of its own and waits for it.
     ToolResult runStep(LastStep step, WaitCounter& counter, std::function<QString()> work);
     void putInPlace();

@@ -17,12 +17,6 @@ ToolResult CommandRunner::runAndWait(const QString& program, const QStringList& 
                                     int progressValue, int progressCount)
 {
     ToolProcess run(program, arguments);
-    return runAndWait(run, bar, progressText, progressValue, progressCount);
-}
-
-ToolResult CommandRunner::runAndWait(Waitable& run, ProgressDisplay* bar, const QString& progressText,
-                                    int progressValue, int progressCount)
-{
     WaitCounter counter{bar, progressText, progressValue, progressCount};
     ToolResult result = runAndWait(run, counter);
     if (result.started)
@@ -48,7 +42,7 @@ ToolResult CommandRunner::runAndWait(Waitable& run, WaitCounter& counter)
 // once. The poll that notices the end is completed.
 ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
 {
-    run.setOnFinished([this] { m_wait.wake(); });
+    run.wakeWhenFinished(&m_wait);
     m_running = &run;
     bool interrupted = false;
     for (;;) {
@@ -70,7 +64,7 @@ ToolResult CommandRunner::waitFor(Waitable& run, WaitCounter& counter)
             break;
     }
     m_running = nullptr;
-    run.setOnFinished({});
+    run.wakeWhenFinished(nullptr);
 
     ToolResult result = run.result();
     result.interrupted = interrupted;

@@ -25,10 +25,8 @@ struct WaitCounter {
 // them is one wait.
 class CommandRunner {
 public:
-    // bar may be null: then nothing is shown.
-    ToolResult runAndWait(Waitable& run, ProgressDisplay* bar = nullptr, const QString& progressText = {},
-                         int progressValue = 0, int progressCount = 1);
-    // One program with its arguments.
+    // One program with its arguments, a wait of its own; bar may be null:
+    // then nothing is shown.
     ToolResult runAndWait(const QString& program, const QStringList& arguments,
                          ProgressDisplay* bar = nullptr, const QString& progressText = {},
                          int progressValue = 0, int progressCount = 1);

@@ -35,7 +35,7 @@ JoinPipeline::JoinPipeline(QString decoderProgram, const EncodingSetup& encoding
     // The pipe's write end is the decoder's only: the stage reads to the
     // end of the audio when the decoder ends.
     m_encoding.takeStreamFrom(m_decoder);
-    m_encoding.setOnFinished([this] { encoderFinished(); });
+    QObject::connect(&m_encoding, &EncodingStage::ended, &m_encoding, [this] { encoderFinished(); });
     QObject::connect(&m_encoding, &EncodingStage::progress, &m_encoding, [this](double seconds) {
         m_secondsJoined = seconds;
         tellProgress();

@@ -1,5 +1,6 @@
 #include "tools/ToolStaging.h"
 
+#include "common/DeleteFileQuietly.h"
 #include "common/Paths.h"
 #include "common/Trap.h"
 #include "tools/ToolLookup.h"
@@ -7,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace tessaloop {
@@ -130,15 +130,6 @@ void ToolStaging::removePrivateFolder()
 {
     if (m_folder)
         m_folder->remove();
-}
-
-void deleteFileQuietly(const QString& path)
-{
-    QCoreApplication::processEvents();
-    if (QFile::remove(path) || !QFileInfo::exists(path))
-        return;
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::WriteOwner);
-    QFile::remove(path);
 }
 
 } // namespace tessaloop

@@ -62,8 +62,4 @@ private:
     std::map<QString, QString> m_problems; // by file name
 };
 
-// Deletes a file, quietly: a read-only file is made writable and deleted
-// again; every failure is ignored.
-void deleteFileQuietly(const QString& path);
-
 } // namespace tessaloop

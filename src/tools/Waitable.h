@@ -1,8 +1,7 @@
 #pragma once
 
+#include "tools/InterruptibleWait.h"
 #include "tools/ToolResult.h"
-
-#include <functional>
 
 namespace tessaloop {
 
@@ -19,18 +18,18 @@ public:
     virtual void kill() = 0;
     virtual ToolResult result() = 0;
 
-    // Called once the run has ended by itself.
-    void setOnFinished(std::function<void()> onFinished) { m_onFinished = std::move(onFinished); }
+    // The wait to wake once the run has ended by itself; null: none.
+    void wakeWhenFinished(InterruptibleWait* wait) { m_wait = wait; }
 
 protected:
     void reportFinished()
     {
-        if (m_onFinished)
-            m_onFinished();
+        if (m_wait)
+            m_wait->wake();
     }
 
 private:
-    std::function<void()> m_onFinished;
+    InterruptibleWait* m_wait = nullptr;
 };
 
 } // namespace tessaloop

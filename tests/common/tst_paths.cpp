@@ -1,3 +1,4 @@
+#include "common/DeleteFileQuietly.h"
 #include "common/Paths.h"
 
 #include <QFile>
@@ -16,6 +17,7 @@ private slots:
     void folderAndFileName_data();
     void folderAndFileName();
     void existenceOfFilesAndFolders();
+    void deleteFileQuietlyRemovesReadOnlyFile();
 };
 
 void TestPaths::collapseWindows_data()
@@ -90,6 +92,19 @@ void TestPaths::existenceOfFilesAndFolders()
     QVERIFY(folderExists(dir.path()));
     QVERIFY(!folderExists(file));
     QVERIFY(!folderExists(QString()));
+}
+
+void TestPaths::deleteFileQuietlyRemovesReadOnlyFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("sox"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFile::setPermissions(path, QFile::ReadOwner);
+    deleteFileQuietly(path);
+    QVERIFY(!QFile::exists(path));
+    deleteFileQuietly(path); // nothing there: still quiet
 }
 
 QTEST_GUILESS_MAIN(TestPaths)

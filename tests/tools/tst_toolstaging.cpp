@@ -24,7 +24,6 @@ private slots:
     void bundledToolsCopiedIntoPrivateFolder();
     void missingProgramNamesWhatToInstall_data();
     void missingProgramNamesWhatToInstall();
-    void deleteFileQuietlyRemovesReadOnlyFile();
 
 private:
     void stageAndRemove(ToolStaging& staging, ScriptedDialogs& dialogs,
@@ -172,18 +171,6 @@ void TestToolStaging::missingProgramNamesWhatToInstall()
         QVERIFY(staging.programPath(missing).isEmpty());
         QCOMPARE(staging.programPath(present), bin.filePath(present));
     });
-}
-
-void TestToolStaging::deleteFileQuietlyRemovesReadOnlyFile()
-{
-    const QString path = QDir(scratch("rest")).filePath(QStringLiteral("sox"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
-    QFile::setPermissions(path, QFile::ReadOwner);
-    deleteFileQuietly(path);
-    QVERIFY(!QFile::exists(path));
-    deleteFileQuietly(path); // nothing there: still quiet
 }
 
 QTEST_GUILESS_MAIN(TestToolStaging)

@@ -346,6 +346,7 @@ void EncodingStage::end()
     if (m_pipe)
         m_pipe->close();
     m_ended = true;
+    emit ended();
     reportFinished();
 }
 
@@ -357,6 +358,7 @@ void EncodingStage::fail(const QString& why)
     kill();
     m_killed = false;
     emit failed();
+    emit ended();
     reportFinished();
 }
 

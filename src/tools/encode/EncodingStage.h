@@ -92,6 +92,8 @@ signals:
     void progress(double secondsEncoded);
     // Once, when it has failed (result() says why); every sox has ended.
     void failed();
+    // Once, when it has ended by itself: all encoded, or failed.
+    void ended();
 
 private:
     struct Piece;
