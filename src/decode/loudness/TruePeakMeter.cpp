@@ -8,8 +8,6 @@ namespace tessaloop::decode {
 
 namespace {
 
-constexpr std::size_t channels = 2;
-
 // ITU-R BS.1770-4, Annex 2: the four phases of the interpolating filter.
 constexpr std::array<std::array<float, TruePeakMeter::taps>, TruePeakMeter::phases> filter{{
     {0.0017089843750f, 0.0109863281250f, -0.0196533203125f, 0.0332031250000f, -0.0594482421875f,
@@ -56,13 +54,45 @@ void TruePeakMeter::announce(double peak)
 
 void TruePeakMeter::add(std::span<const std::int32_t> interleaved)
 {
-    for (std::size_t channel = 0; channel < channels; ++channel)
-        addChannel(channel, interleaved);
+    const std::array<float, channels> largest = largestInputs(interleaved);
+    for (std::size_t channel = 0; channel < channels; ++channel) {
+        const float reach = std::max(largest[channel], largestMagnitude(m_history[channel])) * filterGain;
+        if (m_announced || reach <= m_peak)
+            keepHistory(channel, interleaved);
+        else
+            addChannel(channel, interleaved);
+    }
+}
+
+// Each channel's largest magnitude, in one pass over the samples as they
+// are: most stretches go no further than this.
+std::array<float, TruePeakMeter::channels> TruePeakMeter::largestInputs(std::span<const std::int32_t> interleaved)
+{
+    std::array<std::int64_t, channels> largest{};
+    for (std::size_t at = 0; at + channels <= interleaved.size(); at += channels) {
+        for (std::size_t channel = 0; channel < channels; ++channel)
+            largest[channel] = std::max(largest[channel], std::abs(std::int64_t(interleaved[at + channel])));
+    }
+    return {float(largest[0]) / fullScale, float(largest[1]) / fullScale};
+}
+
+// The channel's last samples become its history, the stretch not
+// interpolated.
+void TruePeakMeter::keepHistory(std::size_t channel, std::span<const std::int32_t> interleaved)
+{
+    const std::size_t frames = interleaved.size() / channels;
+    std::array<float, taps - 1>& history = m_history[channel];
+    const std::size_t kept = std::min(frames, history.size());
+    std::copy(history.begin() + std::ptrdiff_t(kept), history.end(), history.begin());
+    for (std::size_t index = 0; index < kept; ++index)
+        history[history.size() - kept + index] =
+            float(interleaved[(frames - kept + index) * channels + channel]) / fullScale;
 }
 
 // The channel's samples follow its history; each interpolated sample comes
-// from the taps samples up to one of them. Loops over the samples, one tap
-// at a time, so that the compiler can vectorise them.
+// from the taps samples up to one of them. Stretches of a few milliseconds
+// that cannot reach the peak found so far are passed over: in music most
+// are.
 void TruePeakMeter::addChannel(std::size_t channel, std::span<const std::int32_t> interleaved)
 {
     const std::size_t frames = interleaved.size() / channels;
@@ -71,17 +101,29 @@ void TruePeakMeter::addChannel(std::size_t channel, std::span<const std::int32_t
     for (std::size_t frame = 0; frame < frames; ++frame)
         m_samples.push_back(float(interleaved[frame * channels + channel]) / fullScale);
     std::copy(m_samples.end() - std::ptrdiff_t(history.size()), m_samples.end(), history.begin());
-    if (m_announced || largestMagnitude(m_samples) * filterGain <= m_peak)
-        return;
-    m_interpolated.resize(frames);
+    constexpr std::size_t stretch = 256;
+    for (std::size_t first = 0; first < frames; first += stretch) {
+        const std::span<const float> reach(m_samples.data() + first, std::min(stretch, frames - first) + taps - 1);
+        if (largestMagnitude(reach) * filterGain > m_peak)
+            interpolate(reach);
+    }
+}
+
+// The interpolated samples from the taps samples up to each of samples'
+// last samples (all but its first taps - 1). Loops over the samples, one
+// tap at a time, so that the compiler can vectorise them.
+void TruePeakMeter::interpolate(std::span<const float> samples)
+{
+    const std::size_t count = samples.size() - (taps - 1);
+    m_interpolated.resize(count);
     float* __restrict interpolated = m_interpolated.data();
     for (const auto& phase : filter) {
         std::fill(m_interpolated.begin(), m_interpolated.end(), 0.0f);
         for (std::size_t tap = 0; tap < taps; ++tap) {
             const float weight = phase[tap];
-            const float* __restrict samples = m_samples.data() + tap;
-            for (std::size_t frame = 0; frame < frames; ++frame)
-                interpolated[frame] += weight * samples[frame];
+            const float* __restrict from = samples.data() + tap;
+            for (std::size_t at = 0; at < count; ++at)
+                interpolated[at] += weight * from[at];
         }
         m_peak = std::max(m_peak, double(largestMagnitude(m_interpolated)));
     }

@@ -10,7 +10,8 @@ namespace tessaloop::decode {
 // The true peak of 48000 Hz stereo audio as ITU-R BS.1770 measures it: the
 // largest magnitude of the signal interpolated to four times its rate with
 // the recommendation's 48-tap filter. A stretch whose samples are too small
-// to reach the peak found so far through that filter is not interpolated.
+// to reach the peak found so far through that filter is not interpolated,
+// down to stretches of 256 samples.
 class TruePeakMeter {
 public:
     void add(std::span<const std::int32_t> interleaved);
@@ -23,7 +24,12 @@ public:
     static constexpr std::size_t phases = 4;
 
 private:
+    static constexpr std::size_t channels = 2;
+
+    static std::array<float, channels> largestInputs(std::span<const std::int32_t> interleaved);
+    void keepHistory(std::size_t channel, std::span<const std::int32_t> interleaved);
     void addChannel(std::size_t channel, std::span<const std::int32_t> interleaved);
+    void interpolate(std::span<const float> samples);
 
     // The last taps - 1 samples of each channel, which the next stretch's
     // first interpolated samples need.
