@@ -2,6 +2,7 @@
 
 #include "formats/DecoderStream.h"
 #include "tools/encode/DecodedStreamPipe.h"
+#include "tools/encode/EncoderInputPipe.h"
 #include "tools/encode/SoxEncoder.h"
 
 #include <QProcess>
@@ -14,9 +15,6 @@ namespace tessaloop {
 namespace {
 
 constexpr qint64 bytesPerSample = outputChannels * 4; // signed 32-bit, both channels
-// Audio queued for one sox beyond what its pipe holds: QProcess would take
-// all of it into a buffer of its own, a second copy of the audio.
-constexpr qint64 feedAhead = 256 * 1024;
 
 } // namespace
 
@@ -29,8 +27,8 @@ struct EncodingStage::Piece {
     State state = State::Waiting;
     std::optional<qint64> endByte; // of the stream, once the piece's end is known
     std::unique_ptr<SoxEncoder> encoder;
+    std::unique_ptr<EncoderInputPipe> input; // into its encoder
     qint64 fed = 0; // the stream byte up to which its sox was given the audio
-    bool inputClosed = false;
     bool encodedAgain = false;
     QByteArray frames;
     qint64 samplesDone = 0; // of its own part, for the progress
@@ -88,8 +86,6 @@ bool EncodingStage::start()
     } else if (startPiece(*m_pieces.front(), true)) {
         readOnlyWhatIsBounded();
         return true;
-    } else {
-        m_failedRun = m_pieces.front()->encoder->result();
     }
     m_failure = m_failedRun.failure;
     m_ended = true;
@@ -108,6 +104,8 @@ void EncodingStage::kill()
     if (m_single)
         m_single->kill();
     for (const auto& piece : m_pieces) {
+        if (piece->input)
+            piece->input->close();
         if (piece->encoder)
             piece->encoder->kill();
     }
@@ -222,11 +220,11 @@ bool EncodingStage::startPiece(Piece& piece, bool confirmStart)
 {
     piece.encoder = std::make_unique<SoxEncoder>(m_setup.soxProgram, m_setup.bitrateText, QString(),
                                                  m_setup.followProgress);
+    piece.input = std::make_unique<EncoderInputPipe>();
     piece.state = Piece::State::Encoding;
     piece.fed = piece.firstByte();
-    piece.inputClosed = false;
     Piece* const at = &piece;
-    connect(&piece.encoder->process(), &QProcess::bytesWritten, this, [this, at] { feed(*at); });
+    connect(piece.input.get(), &EncoderInputPipe::roomForMore, this, [this, at] { feed(*at); });
     connect(piece.encoder.get(), &SoxEncoder::finished, this, [this, at] { pieceEncoded(*at); });
     connect(piece.encoder.get(), &SoxEncoder::progressed, this, [this, at] {
         const auto read = qint64(at->encoder->secondsRead() * outputSampleRate);
@@ -235,39 +233,48 @@ bool EncodingStage::startPiece(Piece& piece, bool confirmStart)
         at->samplesDone = std::max(at->samplesDone, done);
         emit progress(secondsEncoded());
     });
-    if (confirmStart && !piece.encoder->start())
+    if (!piece.input->failure().isEmpty()) {
+        m_failedRun.exitCode = ToolResult::noExitCode;
+        m_failedRun.failure = piece.input->failure();
+        if (!confirmStart)
+            fail(m_failedRun.failure);
         return false;
+    }
+    piece.input->handTo(piece.encoder->process());
+    if (confirmStart && !piece.encoder->start()) {
+        m_failedRun = piece.encoder->result();
+        return false;
+    }
     if (!confirmStart)
         piece.encoder->launch();
     feed(piece);
     return true;
 }
 
-// As much as its pipe takes and feedAhead more, never past its end or past
-// what has come; its input is closed at its end.
+// As much as its pipe takes, never past its end or past what has come; its
+// input is closed at its end. A pipe that is full says when it has room;
+// one whose sox has gone takes nothing more, and the sox's end tells why.
 void EncodingStage::feed(Piece& piece)
 {
-    if (piece.state != Piece::State::Encoding || piece.inputClosed)
+    if (piece.state != Piece::State::Encoding || piece.input->isClosed())
         return;
-    QProcess& sox = piece.encoder->process();
     const qint64 end = piece.endByte.value_or(m_audio.end());
-    while (sox.bytesToWrite() < feedAhead && piece.fed < end) {
-        const QByteArrayView bytes = m_audio.bytesAt(piece.fed, std::min(end - piece.fed, feedAhead));
-        if (bytes.isEmpty() || sox.write(bytes.data(), bytes.size()) != bytes.size())
+    while (piece.fed < end) {
+        const QByteArrayView bytes = m_audio.bytesAt(piece.fed, end - piece.fed);
+        const qint64 written = bytes.isEmpty() ? 0 : piece.input->write(bytes);
+        if (written <= 0)
             return;
-        piece.fed += bytes.size();
+        piece.fed += written;
     }
-    if (piece.endByte && piece.fed == *piece.endByte) {
-        piece.inputClosed = true;
-        sox.closeWriteChannel();
-    }
+    if (piece.endByte && piece.fed == *piece.endByte)
+        piece.input->close();
 }
 
 void EncodingStage::pieceEncoded(Piece& piece)
 {
     if (m_ended)
         return;
-    const bool gotItAll = piece.inputClosed && piece.encoder->process().bytesToWrite() == 0;
+    const bool gotItAll = piece.endByte && piece.fed == *piece.endByte;
     const ToolResult run = piece.encoder->result(!gotItAll);
     if (!run.succeeded()) {
         m_failedRun = run;
@@ -277,6 +284,7 @@ void EncodingStage::pieceEncoded(Piece& piece)
     piece.frames = piece.encoder->takeFrames();
     // Not deleted at once: this runs in its own signal.
     piece.encoder.release()->deleteLater();
+    piece.input.release()->deleteLater();
     piece.state = Piece::State::Encoded;
     piece.samplesDone = std::max(piece.samplesDone, piece.ownSamples());
     if (m_setup.followProgress)

@@ -8,7 +8,7 @@ std::span<char> HeldAudio::space()
 {
     const qint64 lastFill = m_chunks.isEmpty() ? chunkBytes : m_end - chunkStart(m_chunks.size() - 1);
     if (lastFill == chunkBytes) {
-        m_chunks.append(QByteArray(chunkBytes, Qt::Uninitialized));
+        m_chunks.append(m_spare.isEmpty() ? QByteArray(chunkBytes, Qt::Uninitialized) : m_spare.takeLast());
         return {m_chunks.last().data(), std::size_t(chunkBytes)};
     }
     return {m_chunks.last().data() + lastFill, std::size_t(chunkBytes - lastFill)};
@@ -45,7 +45,7 @@ void HeldAudio::releaseBefore(qint64 offset)
     offset = std::min(offset, m_end);
     m_begin = std::max(m_begin, offset);
     while (m_chunks.size() > 1 && chunkStart(1) <= m_begin) {
-        m_chunks.removeFirst();
+        m_spare.append(m_chunks.takeFirst());
         m_chunksStart += chunkBytes;
     }
 }

@@ -12,6 +12,9 @@ namespace tessaloop {
 // The stretch of a stream of bytes that is still needed, held in memory in
 // chunks of equal size: bytes come at the end and go from the front, each
 // counted from the stream's first byte, so that nothing held is ever moved.
+// A chunk let go of is kept for the bytes to come: memory once touched is
+// used again rather than handed back and faulted in afresh, and what is
+// held never grows past the most held at once.
 class HeldAudio {
 public:
     static constexpr qsizetype chunkBytes = 1024 * 1024;
@@ -39,6 +42,7 @@ private:
     qint64 chunkStart(qsizetype chunk) const { return m_chunksStart + chunk * chunkBytes; }
 
     QList<QByteArray> m_chunks; // all full but the last
+    QList<QByteArray> m_spare;  // let go of, for the bytes to come
     qint64 m_chunksStart = 0;   // the stream offset of the first chunk's first byte
     qint64 m_begin = 0;
     qint64 m_end = 0;
