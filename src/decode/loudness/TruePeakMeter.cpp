@@ -24,6 +24,16 @@ constexpr std::array<std::array<float, TruePeakMeter::taps>, TruePeakMeter::phas
      0.0109863281250f, 0.0017089843750f},
 }};
 
+// The filter with its phases side by side: filterByTap[tap][phase].
+constexpr auto filterByTap = [] {
+    std::array<std::array<float, TruePeakMeter::phases>, TruePeakMeter::taps> byTap{};
+    for (std::size_t tap = 0; tap < TruePeakMeter::taps; ++tap) {
+        for (std::size_t phase = 0; phase < TruePeakMeter::phases; ++phase)
+            byTap[tap][phase] = filter[phase][tap];
+    }
+    return byTap;
+}();
+
 // The most any interpolated sample can be, for input samples of magnitude 1.
 const float filterGain = [] {
     float largest = 0;
@@ -109,24 +119,24 @@ void TruePeakMeter::addChannel(std::size_t channel, std::span<const std::int32_t
     }
 }
 
-// The interpolated samples from the taps samples up to each of samples'
-// last samples (all but its first taps - 1). Loops over the samples, one
-// tap at a time, so that the compiler can vectorise them.
+// The largest interpolated sample from the taps samples up to each of
+// samples' last samples (all but its first taps - 1). The four phases of
+// one interpolated sample are summed side by side, one tap at a time, so
+// that the compiler can keep them in one vector register.
 void TruePeakMeter::interpolate(std::span<const float> samples)
 {
     const std::size_t count = samples.size() - (taps - 1);
-    m_interpolated.resize(count);
-    float* __restrict interpolated = m_interpolated.data();
-    for (const auto& phase : filter) {
-        std::fill(m_interpolated.begin(), m_interpolated.end(), 0.0f);
+    std::array<float, phases> largest{};
+    for (std::size_t at = 0; at < count; ++at) {
+        std::array<float, phases> sums{};
         for (std::size_t tap = 0; tap < taps; ++tap) {
-            const float weight = phase[tap];
-            const float* __restrict from = samples.data() + tap;
-            for (std::size_t at = 0; at < count; ++at)
-                interpolated[at] += weight * from[at];
+            for (std::size_t phase = 0; phase < phases; ++phase)
+                sums[phase] += filterByTap[tap][phase] * samples[at + tap];
         }
-        m_peak = std::max(m_peak, double(largestMagnitude(m_interpolated)));
+        for (std::size_t phase = 0; phase < phases; ++phase)
+            largest[phase] = std::max(largest[phase], std::fabs(sums[phase]));
     }
+    m_peak = std::max(m_peak, double(*std::max_element(largest.begin(), largest.end())));
 }
 
 } // namespace tessaloop::decode

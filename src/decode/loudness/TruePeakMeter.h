@@ -35,7 +35,6 @@ private:
     // first interpolated samples need.
     std::array<std::array<float, taps - 1>, 2> m_history{};
     std::vector<float> m_samples;
-    std::vector<float> m_interpolated;
     double m_peak = 0;
     bool m_announced = false;
 };
