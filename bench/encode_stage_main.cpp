@@ -4,7 +4,11 @@
 // encoded; "tessaloop --join --jobs N" with every core's sox at once, the
 // pieces spliced into the file; and sox alone, over the audio the decoder
 // made, read from a file (the encoder's own speed: the ceiling of one
-// core). Two lists: one 20-minute 48 kHz MP3, and six 3-minute 44.1 kHz
+// core). Beside them, two figures that bound what the joins can reach here:
+// N sox at once, each over its own part of that audio with nothing else at
+// work (what N encoders can do on this machine at best), and the decoder
+// alone (the one process that every join waits for, and that shares the
+// cores with the encoders). Two lists: one 20-minute 48 kHz MP3, and six 3-minute 44.1 kHz
 // MP3s. Prints each round's times, the medians of the ratios to sox alone,
 // the peak memory of the joining program (GNU time's maximum resident set:
 // the decoded audio of the pieces in flight is held there), and checks
@@ -30,6 +34,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <vector>
 
 using namespace tessaloop;
@@ -138,6 +143,53 @@ Run encoderAlone(const QString& raw, const QString& output)
     return {clock.nsecsElapsed() / 1e9, peakMegabytes(), result.succeeded() ? QString() : result.failureReason()};
 }
 
+// encoders sox at once, each over its own part of the decoded audio in raw
+// (sox's trim, which seeks in the file), and nothing else: what that many
+// encoders can do on this machine at best, shared caches and all.
+Run encodersAtOnce(const QString& raw, int encoders, const QString& folder)
+{
+    QDir().mkpath(folder);
+    const qint64 samples = QFileInfo(raw).size() / 8;
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<QProcess>> running;
+    for (int part = 0; part < encoders; ++part) {
+        const qint64 first = samples * part / encoders;
+        const qint64 end = samples * (part + 1) / encoders;
+        auto encoder = std::make_unique<QProcess>();
+        encoder->setStandardOutputFile(QProcess::nullDevice());
+        encoder->start(sox, {QStringLiteral("-t"), QStringLiteral("raw"), QStringLiteral("-e"),
+                             QStringLiteral("signed-integer"), QStringLiteral("-b"), QStringLiteral("32"),
+                             QStringLiteral("-L"), QStringLiteral("-r"), QStringLiteral("48000"),
+                             QStringLiteral("-c"), QStringLiteral("2"), raw, QStringLiteral("-C"), bitrate,
+                             QDir(folder).filePath(QStringLiteral("part%1.mp3").arg(part)), QStringLiteral("trim"),
+                             QStringLiteral("%1s").arg(first), QStringLiteral("%1s").arg(end - first)});
+        running.push_back(std::move(encoder));
+    }
+    for (const auto& encoder : running) {
+        encoder->waitForFinished(-1);
+        if (encoder->exitStatus() != QProcess::NormalExit || encoder->exitCode() != 0)
+            return {0, 0, QString::fromLocal8Bit(encoder->readAllStandardError()).trimmed()};
+    }
+    return {clock.nsecsElapsed() / 1e9, 0, QString()};
+}
+
+// The decoder alone, its audio thrown away: the one process every join
+// waits for, whatever the number of encoders.
+Run decoderAlone(const QStringList& inputs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    QProcess decoder;
+    setUpDecoder(decoder);
+    decoder.setStandardOutputFile(QProcess::nullDevice());
+    startDecoder(decoder, inputs);
+    decoder.waitForFinished(-1);
+    if (decoder.exitStatus() != QProcess::NormalExit || decoder.exitCode() != 0)
+        return {0, 0, QStringLiteral("the decoder failed")};
+    return {clock.nsecsElapsed() / 1e9, 0, QString()};
+}
+
 bool decodeOnce(const QStringList& inputs, const QString& raw)
 {
     QProcess decoder;
@@ -186,13 +238,21 @@ bool runCase(const Case& list, int rounds, const std::vector<int>& encoderCounts
     std::printf("%.0f s of audio, %d rounds\n", audioSeconds, rounds);
 
     const QString alonePath = folder.filePath(QStringLiteral("alone.mp3"));
+    const int mostEncoders = *std::max_element(encoderCounts.begin(), encoderCounts.end());
     std::map<int, std::vector<double>> ratios;
     std::map<int, double> peaks;
     std::vector<double> aloneSeconds;
+    std::vector<double> atOnceRatios;
+    std::vector<double> decoderRatios;
     for (int round = 1; round <= rounds; ++round) {
         std::map<int, Run> joins;
         Run alone;
-        std::vector<std::function<void()>> ways{[&] { alone = encoderAlone(raw, alonePath); }};
+        Run atOnce;
+        Run decoder;
+        std::vector<std::function<void()>> ways{
+            [&] { alone = encoderAlone(raw, alonePath); },
+            [&] { atOnce = encodersAtOnce(raw, mostEncoders, folder.filePath(QStringLiteral("parts"))); },
+            [&] { decoder = decoderAlone(inputs); }};
         for (const int encoders : encoderCounts)
             ways.push_back([&, encoders] {
                 joins[encoders] = programJoin(inputs, encoders, folder.filePath(QString::number(encoders)));
@@ -205,8 +265,17 @@ bool runCase(const Case& list, int rounds, const std::vector<int>& encoderCounts
             std::fprintf(stderr, "\nsox alone failed: %s\n", qPrintable(alone.failure));
             return false;
         }
+        for (const Run* reference : {&atOnce, &decoder}) {
+            if (!reference->failure.isEmpty()) {
+                std::fprintf(stderr, "\n%s\n", qPrintable(reference->failure));
+                return false;
+            }
+        }
         aloneSeconds.push_back(alone.seconds);
-        std::printf(" sox alone %.2f s", alone.seconds);
+        atOnceRatios.push_back(atOnce.seconds / alone.seconds);
+        decoderRatios.push_back(decoder.seconds / alone.seconds);
+        std::printf(" sox alone %.2f s, %d sox at once %.2f s, decoder alone %.2f s", alone.seconds, mostEncoders,
+                    atOnce.seconds, decoder.seconds);
         for (const auto& [encoders, run] : joins) {
             if (!run.failure.isEmpty()) {
                 std::fprintf(stderr, "\nthe join with %d encoders failed: %s\n", encoders, qPrintable(run.failure));
@@ -226,6 +295,9 @@ bool runCase(const Case& list, int rounds, const std::vector<int>& encoderCounts
     };
     const qint64 frames = joinedFrames(encoderCounts.front());
     std::printf("%s: sox alone, median %.2f s\n", list.label, bench::median(aloneSeconds));
+    std::printf("%s: %d sox at once, each on 1/%d of the audio, nothing else / sox alone, median %.3f\n", list.label,
+                mostEncoders, mostEncoders, bench::median(atOnceRatios));
+    std::printf("%s: the decoder alone / sox alone, median %.3f\n", list.label, bench::median(decoderRatios));
     for (const auto& [encoders, values] : ratios) {
         const qint64 made = joinedFrames(encoders);
         const QByteArray check = made == frames ? QStringLiteral("%1 frames").arg(made).toUtf8()
