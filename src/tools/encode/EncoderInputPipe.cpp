@@ -1,5 +1,7 @@
 #include "tools/encode/EncoderInputPipe.h"
 
+#include "common/TerminationSignals.h"
+
 #include <QProcess>
 #include <QSocketNotifier>
 
@@ -19,6 +21,10 @@ constexpr int pipeBytes = 1024 * 1024;
 
 EncoderInputPipe::EncoderInputPipe()
 {
+    // A write to an encoder that has gone fails, and its end says why; the
+    // signal would end the program instead (QProcess arranges the same for
+    // its own writes).
+    ignoreBrokenPipes();
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         m_failure = QStringLiteral("A pipe into sox cannot be made: %1.")
