@@ -1,13 +1,12 @@
 #include "tools/encode/EncoderInputPipe.h"
 
-#include "common/TerminationSignals.h"
-
 #include <QProcess>
 #include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tessaloop {
@@ -21,10 +20,6 @@ constexpr int pipeBytes = 1024 * 1024;
 
 EncoderInputPipe::EncoderInputPipe()
 {
-    // A write to an encoder that has gone fails, and its end says why; the
-    // signal would end the program instead (QProcess arranges the same for
-    // its own writes).
-    ignoreBrokenPipes();
     int ends[2] = {-1, -1};
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         m_failure = QStringLiteral("A pipe into sox cannot be made: %1.")
@@ -46,12 +41,13 @@ EncoderInputPipe::EncoderInputPipe()
 EncoderInputPipe::~EncoderInputPipe()
 {
     close();
-    closeReadEnd();
+    if (m_readEnd >= 0)
+        ::close(m_readEnd);
 }
 
 // The read end becomes the reader's standard input in its child, after
 // everything else the reader's setup does there: dup2 clears close-on-exec
-// on the copy, so only the reader keeps it.
+// on the copy, so no other child gets it.
 void EncoderInputPipe::handTo(QProcess& reader)
 {
     if (m_readEnd < 0)
@@ -62,11 +58,6 @@ void EncoderInputPipe::handTo(QProcess& reader)
             before();
         if (::dup2(end, STDIN_FILENO) < 0)
             ::_exit(127);
-    });
-    connect(&reader, &QProcess::started, this, &EncoderInputPipe::closeReadEnd);
-    connect(&reader, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            closeReadEnd();
     });
 }
 
@@ -83,7 +74,7 @@ qint64 EncoderInputPipe::write(QByteArrayView bytes)
             return 0;
         }
         if (errno != EINTR)
-            return -1;
+            return -1; // only ever closed: the read end is kept
     }
 }
 
@@ -99,10 +90,12 @@ void EncoderInputPipe::close()
         ::close(std::exchange(m_writeEnd, -1));
 }
 
-void EncoderInputPipe::closeReadEnd()
+qint64 EncoderInputPipe::unreadBytes() const
 {
-    if (m_readEnd >= 0)
-        ::close(std::exchange(m_readEnd, -1));
+    int unread = 0;
+    if (m_readEnd < 0 || ::ioctl(m_readEnd, FIONREAD, &unread) != 0)
+        return 0;
+    return unread;
 }
 
 } // namespace tessaloop

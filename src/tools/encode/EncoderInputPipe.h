@@ -14,8 +14,11 @@ namespace tessaloop {
 // write buffer of its own first and hand the encoder 64 KiB at a time;
 // this pipe takes a megabyte where the system allows, so the event loop
 // wakes for it a sixteenth as often, and nothing is copied on the way.
-// Its read end reaches only the encoder; its write end never reaches a
-// child, so the encoder sees the end of its input when close() is called.
+// Its write end never reaches a child, so the encoder sees the end of its
+// input when close() is called. Its read end is kept as well as handed to
+// the encoder: once the encoder has ended, the pipe still tells whether it
+// read everything (a whole piece may fit in the pipe, written before the
+// encoder has read a byte of it).
 class EncoderInputPipe : public QObject {
     Q_OBJECT
 public:
@@ -27,24 +30,24 @@ public:
 
     // Makes the pipe reader's standard input, after everything else that
     // sets up reader's child (ToolProcess::prepare) and before reader
-    // starts: the read end is kept only until reader has started or failed
-    // to.
+    // starts.
     void handTo(QProcess& reader);
 
     // Writes what the pipe takes of bytes now, without waiting: the bytes
     // written, 0 when it is full (roomForMore() then follows once it has
-    // room), or -1 when the reader has gone or the pipe is closed.
+    // room), or -1 once closed. A reader that has gone is told by its own
+    // end, not here: the pipe keeps its read end.
     qint64 write(QByteArrayView bytes);
     // Closes the write end: the reader reads to the end of its input.
     void close();
     bool isClosed() const { return m_writeEnd < 0; }
+    // The bytes written that no reader has read (yet).
+    qint64 unreadBytes() const;
 
 signals:
     void roomForMore();
 
 private:
-    void closeReadEnd();
-
     int m_readEnd = -1;
     int m_writeEnd = -1;
     QSocketNotifier* m_notifier = nullptr; // a child; gone once closed

@@ -252,8 +252,8 @@ bool EncodingStage::startPiece(Piece& piece, bool confirmStart)
 }
 
 // As much as its pipe takes, never past its end or past what has come; its
-// input is closed at its end. A pipe that is full says when it has room;
-// one whose sox has gone takes nothing more, and the sox's end tells why.
+// input is closed at its end. A pipe that is full says when it has room; a
+// sox that has gone is told by its end.
 void EncodingStage::feed(Piece& piece)
 {
     if (piece.state != Piece::State::Encoding || piece.input->isClosed())
@@ -274,7 +274,7 @@ void EncodingStage::pieceEncoded(Piece& piece)
 {
     if (m_ended)
         return;
-    const bool gotItAll = piece.endByte && piece.fed == *piece.endByte;
+    const bool gotItAll = piece.endByte && piece.fed == *piece.endByte && piece.input->unreadBytes() == 0;
     const ToolResult run = piece.encoder->result(!gotItAll);
     if (!run.succeeded()) {
         m_failedRun = run;

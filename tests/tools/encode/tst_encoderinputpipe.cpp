@@ -23,7 +23,7 @@ class TestEncoderInputPipe : public QObject {
     Q_OBJECT
 private slots:
     void readerGetsEveryByteThenTheEnd();
-    void readerThatHasGoneFailsTheWriteOnly();
+    void readerThatHasGoneLeavesItsBytesUnread();
 };
 
 // What is written, in as many writes as the pipe's room allows, reaches the
@@ -60,20 +60,31 @@ void TestEncoderInputPipe::readerGetsEveryByteThenTheEnd()
     QVERIFY(waits > 0); // the pipe was full at least once, and said when it had room
     QCOMPARE(read.size(), bytes.size());
     QVERIFY(read == bytes);
+    QCOMPARE(pipe.unreadBytes(), qint64(0));
 }
 
-// A reader that ends without reading: the write fails, and the program,
-// whatever it does with a broken pipe elsewhere, goes on.
-void TestEncoderInputPipe::readerThatHasGoneFailsTheWriteOnly()
+// A reader that ends having read only part: the pipe tells what it left,
+// even where all of it fitted into the pipe before the reader read a byte,
+// and writing on costs the program nothing (no broken pipe).
+void TestEncoderInputPipe::readerThatHasGoneLeavesItsBytesUnread()
 {
     QProcess reader;
     EncoderInputPipe pipe;
     pipe.handTo(reader);
-    reader.start(QStringLiteral("true"), {}, QIODevice::ReadOnly);
-    QVERIFY(reader.waitForFinished(10000));
-    QCOMPARE(pipe.write(QByteArrayView("audio")), qint64(-1));
+    QCOMPARE(pipe.write(QByteArrayView("0123456789")), qint64(10));
     pipe.close();
-    QCOMPARE(pipe.write(QByteArrayView("audio")), qint64(-1));
+    reader.start(QStringLiteral("head"), {QStringLiteral("-c"), QStringLiteral("4")}, QIODevice::ReadOnly);
+    QVERIFY(reader.waitForFinished(10000));
+    QCOMPARE(reader.readAllStandardOutput(), QByteArray("0123"));
+    QCOMPARE(pipe.unreadBytes(), qint64(6));
+
+    QProcess gone;
+    EncoderInputPipe second;
+    second.handTo(gone);
+    gone.start(QStringLiteral("true"), {}, QIODevice::ReadOnly);
+    QVERIFY(gone.waitForFinished(10000));
+    QCOMPARE(second.write(QByteArrayView("audio")), qint64(5));
+    QCOMPARE(second.unreadBytes(), qint64(5));
 }
 
 QTEST_GUILESS_MAIN(TestEncoderInputPipe)
