@@ -1,5 +1,6 @@
 #include "tools/encode/DecodedStreamPipe.h"
 
+#include "tools/encode/AudioPipe.h"
 #include "tools/encode/HeldAudio.h"
 
 #include <QProcess>
@@ -7,17 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace tessaloop {
 
 namespace {
 
-// A larger pipe than the system's 64 KiB lets the writer run ahead in
-// fewer, larger writes; a system that refuses keeps its own size.
-constexpr int pipeBytes = 1024 * 1024;
 // Bytes read at one look of the event loop, so that the window's events
 // are never kept waiting behind a fast writer.
 constexpr qint64 readAtOneLook = 4 * 1024 * 1024;
@@ -26,16 +22,12 @@ constexpr qint64 readAtOneLook = 4 * 1024 * 1024;
 
 DecodedStreamPipe::DecodedStreamPipe(HeldAudio& audio) : m_audio(audio)
 {
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        m_failure = QStringLiteral("A pipe for the decoded audio cannot be made: %1.")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    const AudioPipeEnds ends = openAudioPipe(ProgramsEnd::Read, QStringLiteral("for the decoded audio"));
+    m_failure = ends.failure;
+    if (!m_failure.isEmpty())
         return;
-    }
-    m_readEnd = ends[0];
-    m_writeEnd = ends[1];
-    ::fcntl(m_readEnd, F_SETFL, ::fcntl(m_readEnd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_writeEnd, F_SETPIPE_SZ, pipeBytes);
+    m_readEnd = ends.readEnd;
+    m_writeEnd = ends.writeEnd;
     m_notifier = new QSocketNotifier(qintptr(m_readEnd), QSocketNotifier::Read, this);
     m_notifier->setEnabled(false);
     connect(m_notifier, &QSocketNotifier::activated, this, &DecodedStreamPipe::read);
@@ -46,20 +38,13 @@ DecodedStreamPipe::~DecodedStreamPipe()
     close();
 }
 
-// The write end becomes the writer's standard output in its child, after
-// everything else the writer's setup does there (ToolProcess::prepare):
-// dup2 clears close-on-exec on the copy, so only the writer keeps it.
+// The write end becomes the writer's standard output; the program's copy
+// is closed once the writer has it, so the pipe ends when the writer does.
 void DecodedStreamPipe::handTo(QProcess& writer)
 {
     if (m_writeEnd < 0)
         return;
-    writer.setStandardOutputFile(QProcess::nullDevice());
-    writer.setChildProcessModifier([before = writer.childProcessModifier(), end = m_writeEnd] {
-        if (before)
-            before();
-        if (::dup2(end, STDOUT_FILENO) < 0)
-            ::_exit(127);
-    });
+    handToChild(writer, m_writeEnd, STDOUT_FILENO);
     connect(&writer, &QProcess::started, this, &DecodedStreamPipe::closeWriteEnd);
     connect(&writer, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)

@@ -1,35 +1,24 @@
 #include "tools/encode/EncoderInputPipe.h"
 
+#include "tools/encode/AudioPipe.h"
+
 #include <QProcess>
 #include <QSocketNotifier>
 
 #include <cerrno>
-#include <cstring>
-#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace tessaloop {
 
-namespace {
-
-// As the decoded stream's own pipe: a system that refuses keeps its size.
-constexpr int pipeBytes = 1024 * 1024;
-
-} // namespace
-
 EncoderInputPipe::EncoderInputPipe()
 {
-    int ends[2] = {-1, -1};
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
-        m_failure = QStringLiteral("A pipe into sox cannot be made: %1.")
-                        .arg(QString::fromLocal8Bit(std::strerror(errno)));
+    const AudioPipeEnds ends = openAudioPipe(ProgramsEnd::Write, QStringLiteral("into sox"));
+    m_failure = ends.failure;
+    if (!m_failure.isEmpty())
         return;
-    }
-    m_readEnd = ends[0];
-    m_writeEnd = ends[1];
-    ::fcntl(m_writeEnd, F_SETFL, ::fcntl(m_writeEnd, F_GETFL) | O_NONBLOCK);
-    ::fcntl(m_writeEnd, F_SETPIPE_SZ, pipeBytes);
+    m_readEnd = ends.readEnd;
+    m_writeEnd = ends.writeEnd;
     m_notifier = new QSocketNotifier(qintptr(m_writeEnd), QSocketNotifier::Write, this);
     m_notifier->setEnabled(false);
     connect(m_notifier, &QSocketNotifier::activated, this, [this] {
@@ -45,20 +34,10 @@ EncoderInputPipe::~EncoderInputPipe()
         ::close(m_readEnd);
 }
 
-// The read end becomes the reader's standard input in its child, after
-// everything else the reader's setup does there: dup2 clears close-on-exec
-// on the copy, so no other child gets it.
 void EncoderInputPipe::handTo(QProcess& reader)
 {
-    if (m_readEnd < 0)
-        return;
-    reader.setStandardInputFile(QProcess::nullDevice());
-    reader.setChildProcessModifier([before = reader.childProcessModifier(), end = m_readEnd] {
-        if (before)
-            before();
-        if (::dup2(end, STDIN_FILENO) < 0)
-            ::_exit(127);
-    });
+    if (m_readEnd >= 0)
+        handToChild(reader, m_readEnd, STDIN_FILENO);
 }
 
 qint64 EncoderInputPipe::write(QByteArrayView bytes)
