@@ -11,35 +11,20 @@ using tessaloop::decode::TruePeakMeter;
 
 namespace {
 
-// The interpolating filter written out plainly: every interpolated sample
-// of both channels, nothing passed over. The meter's coefficients are its
-// own; the reference reads the peak the same filter gives.
+// The interpolating filter applied plainly: every interpolated sample of
+// both channels, each phase on its own, nothing passed over.
 double plainTruePeak(const std::vector<std::int32_t>& interleaved)
 {
-    static constexpr float taps[4][12] = {
-        {0.0017089843750f, 0.0109863281250f, -0.0196533203125f, 0.0332031250000f, -0.0594482421875f,
-         0.1373291015625f, 0.9721679687500f, -0.1022949218750f, 0.0476074218750f, -0.0266113281250f,
-         0.0148925781250f, -0.0083007812500f},
-        {-0.0291748046875f, 0.0292968750000f, -0.0517578125000f, 0.0891113281250f, -0.1665039062500f,
-         0.4650878906250f, 0.7797851562500f, -0.2003173828125f, 0.1015625000000f, -0.0582275390625f,
-         0.0330810546875f, -0.0189208984375f},
-        {-0.0189208984375f, 0.0330810546875f, -0.0582275390625f, 0.1015625000000f, -0.2003173828125f,
-         0.7797851562500f, 0.4650878906250f, -0.1665039062500f, 0.0891113281250f, -0.0517578125000f,
-         0.0292968750000f, -0.0291748046875f},
-        {-0.0083007812500f, 0.0148925781250f, -0.0266113281250f, 0.0476074218750f, -0.1022949218750f,
-         0.9721679687500f, 0.1373291015625f, -0.0594482421875f, 0.0332031250000f, -0.0196533203125f,
-         0.0109863281250f, 0.0017089843750f},
-    };
     double peak = 0;
     const std::size_t frames = interleaved.size() / 2;
     for (std::size_t channel = 0; channel < 2; ++channel) {
-        std::vector<float> samples(11, 0.0f); // silence before the first sample
+        std::vector<float> samples(TruePeakMeter::taps - 1, 0.0f); // silence before the first sample
         for (std::size_t frame = 0; frame < frames; ++frame)
             samples.push_back(float(interleaved[frame * 2 + channel]) / 2147483648.0f);
         for (std::size_t frame = 0; frame < frames; ++frame) {
-            for (const auto& phase : taps) {
+            for (const auto& phase : TruePeakMeter::filter) {
                 float sum = 0;
-                for (std::size_t tap = 0; tap < 12; ++tap)
+                for (std::size_t tap = 0; tap < TruePeakMeter::taps; ++tap)
                     sum += phase[tap] * samples[frame + tap];
                 peak = std::max(peak, double(std::fabs(sum)));
             }

@@ -8,28 +8,12 @@ namespace tessaloop::decode {
 
 namespace {
 
-// ITU-R BS.1770-4, Annex 2: the four phases of the interpolating filter.
-constexpr std::array<std::array<float, TruePeakMeter::taps>, TruePeakMeter::phases> filter{{
-    {0.0017089843750f, 0.0109863281250f, -0.0196533203125f, 0.0332031250000f, -0.0594482421875f,
-     0.1373291015625f, 0.9721679687500f, -0.1022949218750f, 0.0476074218750f, -0.0266113281250f,
-     0.0148925781250f, -0.0083007812500f},
-    {-0.0291748046875f, 0.0292968750000f, -0.0517578125000f, 0.0891113281250f, -0.1665039062500f,
-     0.4650878906250f, 0.7797851562500f, -0.2003173828125f, 0.1015625000000f, -0.0582275390625f,
-     0.0330810546875f, -0.0189208984375f},
-    {-0.0189208984375f, 0.0330810546875f, -0.0582275390625f, 0.1015625000000f, -0.2003173828125f,
-     0.7797851562500f, 0.4650878906250f, -0.1665039062500f, 0.0891113281250f, -0.0517578125000f,
-     0.0292968750000f, -0.0291748046875f},
-    {-0.0083007812500f, 0.0148925781250f, -0.0266113281250f, 0.0476074218750f, -0.1022949218750f,
-     0.9721679687500f, 0.1373291015625f, -0.0594482421875f, 0.0332031250000f, -0.0196533203125f,
-     0.0109863281250f, 0.0017089843750f},
-}};
-
 // The filter with its phases side by side: filterByTap[tap][phase].
 constexpr auto filterByTap = [] {
     std::array<std::array<float, TruePeakMeter::phases>, TruePeakMeter::taps> byTap{};
     for (std::size_t tap = 0; tap < TruePeakMeter::taps; ++tap) {
         for (std::size_t phase = 0; phase < TruePeakMeter::phases; ++phase)
-            byTap[tap][phase] = filter[phase][tap];
+            byTap[tap][phase] = TruePeakMeter::filter[phase][tap];
     }
     return byTap;
 }();
@@ -37,7 +21,7 @@ constexpr auto filterByTap = [] {
 // The most any interpolated sample can be, for input samples of magnitude 1.
 const float filterGain = [] {
     float largest = 0;
-    for (const auto& phase : filter)
+    for (const auto& phase : TruePeakMeter::filter)
         largest = std::max(largest, std::accumulate(phase.begin(), phase.end(), 0.0f, [](float sum, float tap) {
                                         return sum + std::fabs(tap);
                                     }));
